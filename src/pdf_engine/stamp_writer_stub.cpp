@@ -1,0 +1,14 @@
+// Placeholder until the engine lands; the engine replaces this file.
+#include "pdf_engine/stamp_writer.hpp"
+
+namespace tavrel {
+
+Result<void> save_stamped_pdf(const std::string&, const std::string&, const std::vector<SaveStamp>&) {
+    return make_error("not built yet");
+}
+Result<void> flatten_stamped_pdf(const std::string&, const std::string&, const std::vector<SaveStamp>&) {
+    return make_error("not built yet");
+}
+bool detect_digital_signatures(const std::string&) { return false; }
+
+}  // namespace tavrel
