@@ -3,6 +3,7 @@
 // readers (qpdf, pdftoppm, mutool) and finding coloured areas in their renders.
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <set>
+#include <dlfcn.h>
 #include <sys/wait.h>
 
 #include <gtest/gtest.h>
@@ -132,17 +134,74 @@ inline std::optional<Raster> read_ppm(const std::string& path) {
     return r;
 }
 
-enum class Reader { Pdftoppm, Mutool };
+enum class Reader { Pdftoppm, Mutool, Pdfium };
 
-inline const char* reader_name(Reader r) { return r == Reader::Pdftoppm ? "pdftoppm" : "mutool"; }
+inline const char* reader_name(Reader r) {
+    return r == Reader::Pdftoppm ? "pdftoppm" : r == Reader::Mutool ? "mutool" : "pdfium";
+}
+
+// Renders with the rendering library the application itself loads (lib/libpdfium.so),
+// annotations included, at one pixel per point.
+inline std::optional<Raster> render_with_pdfium(const std::string& pdf, int page_index) {
+    std::string lib = std::string(TAVREL_SOURCE_DIR) + "/lib/libpdfium.so";
+#ifdef TAVREL_SANITIZE
+    void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL);
+#else
+    void* handle = dlopen(lib.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND);
+#endif
+    if (!handle) return std::nullopt;
+    auto sym = [&](const char* name) { return dlsym(handle, name); };
+    using Doc = void*;
+    auto init = reinterpret_cast<void (*)()>(sym("FPDF_InitLibrary"));
+    auto destroy = reinterpret_cast<void (*)()>(sym("FPDF_DestroyLibrary"));
+    auto load = reinterpret_cast<Doc (*)(const char*, const char*)>(sym("FPDF_LoadDocument"));
+    auto close_doc = reinterpret_cast<void (*)(Doc)>(sym("FPDF_CloseDocument"));
+    auto load_page = reinterpret_cast<void* (*)(Doc, int)>(sym("FPDF_LoadPage"));
+    auto close_page = reinterpret_cast<void (*)(void*)>(sym("FPDF_ClosePage"));
+    auto width_of = reinterpret_cast<float (*)(void*)>(sym("FPDF_GetPageWidthF"));
+    auto height_of = reinterpret_cast<float (*)(void*)>(sym("FPDF_GetPageHeightF"));
+    auto bitmap_create = reinterpret_cast<void* (*)(int, int, int)>(sym("FPDFBitmap_Create"));
+    auto bitmap_fill = reinterpret_cast<int (*)(void*, int, int, int, int, unsigned long)>(sym("FPDFBitmap_FillRect"));
+    auto bitmap_buffer = reinterpret_cast<std::uint8_t* (*)(void*)>(sym("FPDFBitmap_GetBuffer"));
+    auto bitmap_stride = reinterpret_cast<int (*)(void*)>(sym("FPDFBitmap_GetStride"));
+    auto bitmap_destroy = reinterpret_cast<void (*)(void*)>(sym("FPDFBitmap_Destroy"));
+    auto render = reinterpret_cast<void (*)(void*, void*, int, int, int, int, int, int)>(sym("FPDF_RenderPageBitmap"));
+    std::optional<Raster> out;
+    init();
+    if (Doc doc = load(pdf.c_str(), nullptr)) {
+        if (void* page = load_page(doc, page_index)) {
+            int w = static_cast<int>(std::ceil(width_of(page))), h = static_cast<int>(std::ceil(height_of(page)));
+            void* bitmap = bitmap_create(w, h, 0);
+            bitmap_fill(bitmap, 0, 0, w, h, 0xFFFFFFFF);
+            render(bitmap, page, 0, 0, w, h, 0, 0x01 /* FPDF_ANNOT */);
+            Raster r{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
+            const std::uint8_t* buf = bitmap_buffer(bitmap);
+            int stride = bitmap_stride(bitmap);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const std::uint8_t* p = buf + static_cast<std::size_t>(y) * stride + x * 4;  // BGRx
+                    std::size_t i = (static_cast<std::size_t>(y) * w + x) * 3;
+                    r.rgb[i] = p[2], r.rgb[i + 1] = p[1], r.rgb[i + 2] = p[0];
+                }
+            out = std::move(r);
+            bitmap_destroy(bitmap);
+            close_page(page);
+        }
+        close_doc(doc);
+    }
+    destroy();
+    dlclose(handle);
+    return out;
+}
 
 // Renders one page (zero-based) at 72 dpi, one pixel per point of the displayed page.
 inline std::optional<Raster> render_page(const std::string& pdf, int page_index, Reader reader, const TempDir& dir) {
+    if (reader == Reader::Pdfium) return render_with_pdfium(pdf, page_index);
     std::string out = dir.file(std::string("render-") + reader_name(reader) + "-" + std::to_string(page_index));
     std::string page = std::to_string(page_index + 1);
     std::string cmd =
         reader == Reader::Pdftoppm
-            ? "pdftoppm -r 72 -f " + page + " -l " + page + " -singlefile " + shell_quote(pdf) + " " + shell_quote(out)
+            ? "pdftoppm -cropbox -r 72 -f " + page + " -l " + page + " -singlefile " + shell_quote(pdf) + " " + shell_quote(out)
             : "mutool draw -q -r 72 -o " + shell_quote(out + ".ppm") + " " + shell_quote(pdf) + " " + page;
     auto r = run_command(cmd);
     if (r.status != 0) return std::nullopt;
@@ -159,11 +218,15 @@ struct PixelBox {
     int height() const { return maxy - miny + 1; }
 };
 
-// Bounding box of the pixels within `tolerance` of `color`.
-inline PixelBox find_color(const Raster& r, std::array<int, 3> color, int tolerance = 40) {
+struct Window {
+    int x0 = 0, y0 = 0, x1 = 1 << 30, y1 = 1 << 30;
+};
+
+// Bounding box of the pixels within `tolerance` of `color`, inside `window`.
+inline PixelBox find_color(const Raster& r, std::array<int, 3> color, Window window = {}, int tolerance = 40) {
     PixelBox box;
-    for (int y = 0; y < r.height; ++y)
-        for (int x = 0; x < r.width; ++x) {
+    for (int y = std::max(0, window.y0); y < std::min(r.height, window.y1); ++y)
+        for (int x = std::max(0, window.x0); x < std::min(r.width, window.x1); ++x) {
             auto p = r.at(x, y);
             if (std::abs(p[0] - color[0]) <= tolerance && std::abs(p[1] - color[1]) <= tolerance &&
                 std::abs(p[2] - color[2]) <= tolerance) {

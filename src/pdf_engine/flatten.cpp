@@ -84,6 +84,22 @@ std::optional<FlattenItem> item_for(QPDFObjectHandle annot) {
     return FlattenItem{*form, {sx, 0, 0, sy, rx0 - sx * minx, ry0 - sy * miny}};
 }
 
+// Nesting of q/Q in the page's own content. Many producers leave a "q" open at the end, or
+// close more than they open; the wrapper must balance both or the stamps would be painted
+// under the content's leftover transformation.
+class SaveRestoreBalance : public QPDFObjectHandle::ParserCallbacks {
+public:
+    void handleObject(QPDFObjectHandle obj) override {
+        if (!obj.isOperator()) return;
+        const std::string op = obj.getOperatorValue();
+        if (op == "q") ++depth;
+        else if (op == "Q") min_depth = std::min(min_depth, --depth);
+    }
+    void handleEOF() override {}
+    int depth = 0;
+    int min_depth = 0;
+};
+
 // A dictionary the page can own: a copy of `source` when it is one, else a new one.
 QPDFObjectHandle own_copy(QPDFObjectHandle source) {
     return source.isDictionary() ? source.shallowCopy() : QPDFObjectHandle::newDictionary();
@@ -138,12 +154,25 @@ void flatten_page(QPDF& pdf, QPDFObjectHandle page) {
     auto contents = page.getKey("/Contents");
     auto new_contents = QPDFObjectHandle::newArray();
     if (contents.isStream() || contents.isArray()) {
-        new_contents.appendItem(pdf.newStream(std::string("q\n")));
-        if (contents.isStream()) new_contents.appendItem(contents);
+        auto parts = QPDFObjectHandle::newArray();
+        if (contents.isStream()) parts.appendItem(contents);
         else
             for (auto& part : contents.aitems())
-                if (part.isStream()) new_contents.appendItem(part);
-        new_contents.appendItem(pdf.newStream("\nQ\n" + paints));
+                if (part.isStream()) parts.appendItem(part);
+        SaveRestoreBalance balance;
+        try {
+            QPDFObjectHandle::parseContentStream(parts, &balance);
+        } catch (const std::exception&) {
+            // Content qpdf cannot read: count what was read so far.
+        }
+        int opened = 1 - balance.min_depth;  // our own q plus one per Q closing too many
+        int to_close = opened + balance.depth;
+        std::string prefix, suffix = "\n";
+        for (int i = 0; i < opened; ++i) prefix += "q\n";
+        for (int i = 0; i < to_close; ++i) suffix += "Q\n";
+        new_contents.appendItem(pdf.newStream(prefix));
+        for (auto& part : parts.aitems()) new_contents.appendItem(part);
+        new_contents.appendItem(pdf.newStream(suffix + paints));
     } else {
         new_contents.appendItem(pdf.newStream("q\nQ\n" + paints));
     }
