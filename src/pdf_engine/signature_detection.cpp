@@ -18,7 +18,7 @@ bool detect_digital_signatures(const std::string& path) {
             try {
                 // Only top-level fields count, with /FT held directly as the name /Sig.
                 if (!field.isDictionary()) continue;
-                auto ft = field.getDict().getKey("/FT");
+                auto ft = field.getKey("/FT");
                 if (!ft.isIndirect() && ft.isNameAndEquals("/Sig")) return true;
             } catch (const std::exception&) {
                 // An unreadable field is skipped.
