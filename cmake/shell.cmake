@@ -49,3 +49,8 @@ file(GLOB SHELL_TEST_SOURCES CONFIGURE_DEPENDS tests/shell/*_test.cpp)
 add_executable(tavrel_shell_tests ${SHELL_TEST_SOURCES})
 target_link_libraries(tavrel_shell_tests PRIVATE tavrel_web_server GTest::gtest GTest::gtest_main)
 gtest_discover_tests(tavrel_shell_tests WORKING_DIRECTORY ${CMAKE_BINARY_DIR} DISCOVERY_TIMEOUT 60)
+
+# Test program for the native dialogs under Xvfb (e2e/dialogs.e2e.ts).
+add_executable(tavrel-dialog-probe tests/shell/gtk_dialog_probe.cpp src/platform/gtk/gtk_file_dialogs.cpp
+               src/platform/gtk/gtk_main_thread.cpp)
+target_link_libraries(tavrel-dialog-probe PRIVATE tavrel_core PkgConfig::GTK3)

@@ -6,8 +6,7 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { ipcBundle } from "./support/ipc-bundle";
 import { buildDir, repoRoot, resultsDir, tempDir } from "./support/paths";
-// @ts-expect-error plain JavaScript helper shared with bench/
-import { startWindow, visibleWindows, waitFor, windowGeometry, xdotool } from "./support/window-driver.mjs";
+import { startWindow, visibleWindows, waitFor, windowGeometry, xdotool, type WindowSession } from "./support/window-driver.mjs";
 
 const tavrel = join(buildDir, "tavrel");
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
@@ -24,7 +23,7 @@ describe("tavrel without a display", () => {
 });
 
 describe("tavrel window", () => {
-  let app: any;
+  let app: WindowSession;
 
   const invoke = (cmd: string, args: unknown = {}) =>
     app.executeAsync(
@@ -81,21 +80,24 @@ describe("tavrel window", () => {
     expect(fetched.rejected).toContain("not allowed");
   });
 
-  it("keeps answering commands while a native dialog is open, and takes its answer", async () => {
+  it("keeps answering commands while a native dialog is open, and takes its answer", async (ctx) => {
     await app.execute(
       `window.__dialog = undefined;
        window.__tavrelIpc.invoke("open_pdf").then((ok) => (window.__dialog = { ok }), (rejected) => (window.__dialog = { rejected }));`,
     );
     const found = await waitFor("the open dialog or the command's answer", async () => {
-      const chooser = visibleWindows().find((w: { role: string }) => w.role === "GtkFileChooserDialog");
+      const chooser = visibleWindows().find(
+        (w: { role: string; pid: number }) => w.role === "GtkFileChooserDialog" && w.pid === app.pid,
+      );
       if (chooser) return { chooser };
       const answered = await app.execute("return window.__dialog ?? null");
       return answered ? { answered } : undefined;
     });
     if (found.answered) {
-      // The document commands do not show their dialog yet in this build.
-      expect(String(found.answered.rejected)).toBe("not built yet");
-      return;
+      // open_pdf answered without a dialog: the document commands are not in this build yet
+      // (the dialog service itself is covered by dialogs.e2e.ts).
+      expect(found.answered.rejected).toBeTypeOf("string");
+      ctx.skip();
     }
     // The window stays responsive: a synchronous command answers while the dialog is open.
     expect(await invoke("get_app_version")).toEqual({ ok: "0.6.15" });

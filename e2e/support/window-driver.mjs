@@ -39,18 +39,32 @@ export function xdotool(...args) {
   }
 }
 
-/** Visible top-level windows whose title matches, with their WM_WINDOW_ROLE. */
-export function visibleWindows(namePattern = ".") {
-  return xdotool("search", "--onlyvisible", "--name", namePattern)
+/**
+ * Visible windows with their WM_WINDOW_ROLE and the window they are transient for. Without a
+ * pattern every visible window is listed, untitled ones (GTK's questions) included.
+ */
+export function visibleWindows(namePattern) {
+  const found = namePattern
+    ? xdotool("search", "--onlyvisible", "--name", namePattern)
+    : xdotool("search", "--onlyvisible", "--class", ".");
+  return found
     .split("\n")
     .filter(Boolean)
     .map((id) => {
-      let role = "";
+      let props = "";
       try {
-        const out = execFileSync("xprop", ["-id", id, "WM_WINDOW_ROLE"], { encoding: "utf8" });
-        role = /"(.*)"/.exec(out)?.[1] ?? "";
+        props = execFileSync("xprop", ["-id", id, "WM_WINDOW_ROLE", "WM_TRANSIENT_FOR", "_NET_WM_PID"], {
+          encoding: "utf8",
+        });
       } catch {}
-      return { id, role, name: xdotool("getwindowname", id) };
+      const transient = /WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)/.exec(props)?.[1];
+      return {
+        id,
+        role: /WM_WINDOW_ROLE\(STRING\) = "(.*)"/.exec(props)?.[1] ?? "",
+        transientFor: transient ? String(parseInt(transient, 16)) : "",
+        pid: Number(/_NET_WM_PID\(CARDINAL\) = (\d+)/.exec(props)?.[1] ?? 0),
+        name: xdotool("getwindowname", id),
+      };
     });
 }
 
