@@ -16,16 +16,23 @@ const buildDir = process.env.TAVREL_BUILD_DIR ?? join(root, "build");
 const runs = Number(process.argv[2] ?? 5);
 
 if (!process.env.DISPLAY) {
-  const r = spawnSync("xvfb-run", ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, ...process.argv.slice(1)], {
-    stdio: "inherit",
-    env: { ...process.env, GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" },
-  });
+  const r = spawnSync(
+    "xvfb-run",
+    ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, ...process.argv.slice(1)],
+    {
+      stdio: "inherit",
+      env: { ...process.env, GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1" },
+    },
+  );
   process.exit(r.status ?? 1);
 }
 
 const times = [];
 for (let i = 0; i < runs; i++) {
-  const app = await startWindow({ buildDir, dataDir: mkdtempSync(join(tmpdir(), "tavrel-bench-")) });
+  const app = await startWindow({
+    buildDir,
+    dataDir: mkdtempSync(join(tmpdir(), "tavrel-bench-")),
+  });
   try {
     const paint = await waitFor("first paint", async () => {
       const r = await app.execute(

@@ -13,14 +13,19 @@ const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
 
 type Win = { id: string; role: string; transientFor: string; pid: number };
 
-async function withDialog(args: string[], answer: (chooserId: string, pid: number) => Promise<void>): Promise<string> {
+async function withDialog(
+  args: string[],
+  answer: (chooserId: string, pid: number) => Promise<void>,
+): Promise<string> {
   const child = spawn(probe, args, { stdio: ["ignore", "pipe", "inherit"] });
   const exited = once(child, "exit");
   let out = "";
   child.stdout!.on("data", (d) => (out += d));
   try {
     const chooser = await waitFor("the file chooser", () => {
-      const w = visibleWindows().find((x: Win) => x.role === "GtkFileChooserDialog" && x.pid === child.pid);
+      const w = visibleWindows().find(
+        (x: Win) => x.role === "GtkFileChooserDialog" && x.pid === child.pid,
+      );
       return w ? w.id : undefined;
     });
     xdotool("mousemove", "0", "0"); // tooltips share the chooser's name; keep the pointer away

@@ -17,12 +17,24 @@ for (const program of ["tavrel-web"]) {
   }
 }
 
-const env = { ...process.env, GSETTINGS_BACKEND: "memory", NO_AT_BRIDGE: "1", TAVREL_BUILD_DIR: build };
+const env = {
+  ...process.env,
+  GSETTINGS_BACKEND: "memory",
+  NO_AT_BRIDGE: "1",
+  TAVREL_BUILD_DIR: build,
+};
 
 if (!env.DISPLAY) {
   const xvfb = spawnSync(
     "xvfb-run",
-    ["-a", "-s", "-screen 0 1920x1080x24", process.execPath, fileURLToPath(import.meta.url), ...process.argv.slice(2)],
+    [
+      "-a",
+      "-s",
+      "-screen 0 1920x1080x24",
+      process.execPath,
+      fileURLToPath(import.meta.url),
+      ...process.argv.slice(2),
+    ],
     { stdio: "inherit", env },
   );
   process.exit(xvfb.status ?? 1);

@@ -66,7 +66,8 @@ describe("invoke over /ipc", () => {
   it("rejects with the bare error string", async () => {
     expect(await invoke("get_stamp")).toEqual({ rejected: "Command get_stamp not found" });
     expect(await invoke("get_page", { path: "/x.pdf", pageIndex: 0 })).toEqual({
-      rejected: "invalid args `scale` for command `get_page`: command get_page missing required key scale",
+      rejected:
+        "invalid args `scale` for command `get_page`: command get_page missing required key scale",
     });
     expect(await invoke("plugin:fs|read_text_file", { path: "/etc/passwd" })).toEqual({
       rejected: "Command plugin:fs|read_text_file not allowed",
@@ -108,7 +109,9 @@ describe("opener service", () => {
     await page.click("#probe");
     await addLink({ href: "mailto:help@tavrel.app" });
     await page.click("#probe", { modifiers: ["Control"] });
-    await expect.poll(() => shell.openedUrls()).toEqual(["https://tavrel.app/#download", "mailto:help@tavrel.app"]);
+    await expect
+      .poll(() => shell.openedUrls())
+      .toEqual(["https://tavrel.app/#download", "mailto:help@tavrel.app"]);
     expect(page.url()).toBe(shell.url);
   });
 
@@ -120,7 +123,9 @@ describe("opener service", () => {
     await addLink({ href: "https://tavrel.app/c", target: "_blank" });
     await page.click("#probe", { modifiers: ["Alt"] });
     // A marker call that is recorded after the clicks above would have been.
-    expect(await invoke("plugin:opener|open_url", { url: "https://tavrel.app/marker" })).toEqual({ ok: null });
+    expect(await invoke("plugin:opener|open_url", { url: "https://tavrel.app/marker" })).toEqual({
+      ok: null,
+    });
     expect(await shell.openedUrls()).toEqual(["https://tavrel.app/marker"]);
   });
 
@@ -157,7 +162,10 @@ describe("HTTP client service", () => {
 
   it("attempts an address under the product web site", async () => {
     // Offline machines fail in the transport; what matters is that the scope let it through.
-    const out = (await shellFetch("https://tavrel.app/version.json")) as { status?: number; rejected?: string };
+    const out = (await shellFetch("https://tavrel.app/version.json")) as {
+      status?: number;
+      rejected?: string;
+    };
     if (out.rejected !== undefined) {
       expect(out.rejected).toMatch(/^HTTP request failed: /);
       expect(out.rejected).not.toContain("not allowed");

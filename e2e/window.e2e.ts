@@ -6,7 +6,14 @@ import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { ipcBundle } from "./support/ipc-bundle";
 import { buildDir, repoRoot, resultsDir, tempDir } from "./support/paths";
-import { startWindow, visibleWindows, waitFor, windowGeometry, xdotool, type WindowSession } from "./support/window-driver.mjs";
+import {
+  startWindow,
+  visibleWindows,
+  waitFor,
+  windowGeometry,
+  xdotool,
+  type WindowSession,
+} from "./support/window-driver.mjs";
 
 const tavrel = join(buildDir, "tavrel");
 const sleep = (ms: number) => new Promise((r) => setTimeout(r, ms));
@@ -74,9 +81,12 @@ describe("tavrel window", () => {
     expect(await invoke("get_app_version")).toEqual({ ok: "0.6.15" });
     expect(await invoke("get_stamp")).toEqual({ rejected: "Command get_stamp not found" });
     expect(await invoke("get_page", { path: "/x.pdf" })).toEqual({
-      rejected: "invalid args `pageIndex` for command `get_page`: command get_page missing required key pageIndex",
+      rejected:
+        "invalid args `pageIndex` for command `get_page`: command get_page missing required key pageIndex",
     });
-    const fetched = await invoke("plugin:http|fetch", { clientConfig: { url: "https://example.com/" } });
+    const fetched = await invoke("plugin:http|fetch", {
+      clientConfig: { url: "https://example.com/" },
+    });
     expect(fetched.rejected).toContain("not allowed");
   });
 
@@ -87,7 +97,8 @@ describe("tavrel window", () => {
     );
     const found = await waitFor("the open dialog or the command's answer", async () => {
       const chooser = visibleWindows().find(
-        (w: { role: string; pid: number }) => w.role === "GtkFileChooserDialog" && w.pid === app.pid,
+        (w: { role: string; pid: number }) =>
+          w.role === "GtkFileChooserDialog" && w.pid === app.pid,
       );
       if (chooser) return { chooser };
       const answered = await app.execute("return window.__dialog ?? null");
@@ -107,7 +118,10 @@ describe("tavrel window", () => {
     xdotool("type", "--delay", "20", pdf);
     await sleep(300); // without this pause GTK drops the Return
     xdotool("key", "Return");
-    const result = await waitFor("the command's answer", async () => (await app.execute("return window.__dialog ?? null")) ?? undefined);
+    const result = await waitFor(
+      "the command's answer",
+      async () => (await app.execute("return window.__dialog ?? null")) ?? undefined,
+    );
     expect(result.ok?.path ?? result.rejected).toBe(pdf);
   });
 

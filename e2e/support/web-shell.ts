@@ -27,9 +27,13 @@ export interface WebShell {
 
 export async function startWebShell(options: { dataDir?: string } = {}): Promise<WebShell> {
   const dataDir = options.dataDir ?? tempDir("data");
-  const child: ChildProcess = spawn(join(buildDir, "tavrel-web"), ["--port", "0", "--data-dir", dataDir], {
-    stdio: ["ignore", "pipe", "inherit"],
-  });
+  const child: ChildProcess = spawn(
+    join(buildDir, "tavrel-web"),
+    ["--port", "0", "--data-dir", dataDir],
+    {
+      stdio: ["ignore", "pipe", "inherit"],
+    },
+  );
   const lines = createInterface({ input: child.stdout! });
   const url = await new Promise<string>((resolve, reject) => {
     child.once("exit", (code) => reject(new Error(`tavrel-web exited early (${code})`)));

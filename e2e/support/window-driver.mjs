@@ -53,9 +53,13 @@ export function visibleWindows(namePattern) {
     .map((id) => {
       let props = "";
       try {
-        props = execFileSync("xprop", ["-id", id, "WM_WINDOW_ROLE", "WM_TRANSIENT_FOR", "_NET_WM_PID"], {
-          encoding: "utf8",
-        });
+        props = execFileSync(
+          "xprop",
+          ["-id", id, "WM_WINDOW_ROLE", "WM_TRANSIENT_FOR", "_NET_WM_PID"],
+          {
+            encoding: "utf8",
+          },
+        );
       } catch {}
       const transient = /WM_TRANSIENT_FOR\(WINDOW\): window id # (0x[0-9a-f]+)/.exec(props)?.[1];
       return {
@@ -92,7 +96,9 @@ export function processStartedAt(pid) {
  */
 export async function startWindow({ buildDir, dataDir, extraArgs = [] }) {
   const port = await freePort();
-  const driver = spawn("WebKitWebDriver", [`--port=${port}`], { stdio: ["ignore", "ignore", "inherit"] });
+  const driver = spawn("WebKitWebDriver", [`--port=${port}`], {
+    stdio: ["ignore", "ignore", "inherit"],
+  });
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, path, body) => {
     const r = await fetch(base + path, {

@@ -6,11 +6,10 @@
 // --port 0 (the default) picks a free port. The line "Listening on http://127.0.0.1:PORT/"
 // on standard output says the server is ready.
 
+#include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
 #include <memory>
-
-#include <CLI/CLI.hpp>
 
 #include "app/app_context.hpp"
 #include "app/app_info.hpp"
@@ -41,8 +40,8 @@ int main(int argc, char** argv) {
         tavrel::platform::QueuedFileDialogs dialogs;
         tavrel::web::RecordingOpener opener(open_links);
         tavrel::platform::CurlHttpClient http_client;
-        tavrel::AppContext app{data_dir.empty() ? tavrel::default_data_dir() : std::filesystem::path(data_dir),
-                               dialogs};
+        tavrel::AppContext app{
+            data_dir.empty() ? tavrel::default_data_dir() : std::filesystem::path(data_dir), dialogs};
         tavrel::shell::OpenerService opener_service(opener);
         tavrel::shell::HttpService http_service(http_client, tavrel::app_info::kProductSite);
         tavrel::shell::RequestRouter router(tavrel::CommandEnv{app, bridge}, {opener_service, http_service});

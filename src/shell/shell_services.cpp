@@ -25,8 +25,10 @@ std::string full_name(std::string_view service, std::string_view command) {
 
 platform::HttpHeaders decode_headers(const json::Value& v, const std::string& command) {
     platform::HttpHeaders out;
-    auto bad = [&] { throw ArgumentError{"invalid args `clientConfig` for command `" + command +
-                                         "`: headers must be [[name, value], ...] or an object of strings"}; };
+    auto bad = [&] {
+        throw ArgumentError{"invalid args `clientConfig` for command `" + command +
+                            "`: headers must be [[name, value], ...] or an object of strings"};
+    };
     if (v.is_null()) return out;
     if (v.is_object()) {
         for (const auto& [k, val] : v.items()) {
@@ -42,7 +44,8 @@ platform::HttpHeaders decode_headers(const json::Value& v, const std::string& co
         bad();
     }
     for (const auto& [n, val] : out)  // a line break would smuggle in another header
-        if (n.find_first_of("\r\n:") != std::string::npos || val.find_first_of("\r\n") != std::string::npos) bad();
+        if (n.find_first_of("\r\n:") != std::string::npos || val.find_first_of("\r\n") != std::string::npos)
+            bad();
     return out;
 }
 
@@ -123,12 +126,14 @@ CommandOutcome HttpService::fetch(const json::Value& args) {
     const std::string name = full_name("http", "fetch");
     const json::Value& config = args_detail::member(args, name, "clientConfig");
     if (!config.is_object())
-        return CommandOutcome::failure("invalid args `clientConfig` for command `" + name + "`: expected an object");
+        return CommandOutcome::failure("invalid args `clientConfig` for command `" + name +
+                                       "`: expected an object");
     platform::HttpRequest request;
     request.url = decode_arg<std::string>(config, name, "url");
     if (config.contains("method")) request.method = decode_arg<std::string>(config, name, "method");
     for (char& c : request.method) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (request.method.empty() || request.method.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
+    if (request.method.empty() ||
+        request.method.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") != std::string::npos)
         return CommandOutcome::failure("invalid args `clientConfig` for command `" + name + "`: bad method");
     if (config.contains("headers")) request.headers = decode_headers(config["headers"], name);
     if (config.contains("data")) request.body = decode_body(config["data"], name);

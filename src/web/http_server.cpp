@@ -14,7 +14,8 @@ constexpr std::size_t kMaxHead = 64 * 1024;
 constexpr std::size_t kMaxBody = 256u * 1024 * 1024;
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -69,7 +70,8 @@ bool parse_head(const std::string& head, HttpRequest& out) {
     if (sp1 == std::string::npos || sp2 == sp1) return false;
     out.method = request_line.substr(0, sp1);
     out.target = request_line.substr(sp1 + 1, sp2 - sp1 - 1);
-    if (request_line.compare(sp2 + 1, 7, "HTTP/1.") != 0 || out.target.empty() || out.target[0] != '/') return false;
+    if (request_line.compare(sp2 + 1, 7, "HTTP/1.") != 0 || out.target.empty() || out.target[0] != '/')
+        return false;
     std::size_t pos = line_end + 2;
     while (pos < head.size()) {
         auto end = head.find("\r\n", pos);
@@ -78,20 +80,22 @@ bool parse_head(const std::string& head, HttpRequest& out) {
         auto colon = line.find(':');
         if (colon == std::string::npos || colon == 0) return false;
         std::string name = lower(line.substr(0, colon));
-        if (out.headers.contains(name)) out.headers[name] += ", " + trim(line.substr(colon + 1));
-        else out.headers[name] = trim(line.substr(colon + 1));
+        if (out.headers.contains(name))
+            out.headers[name] += ", " + trim(line.substr(colon + 1));
+        else
+            out.headers[name] = trim(line.substr(colon + 1));
         pos = end + 2;
     }
     return true;
 }
 
-std::string render(const HttpResponse& r, bool keep_alive) {
+std::string render(const HttpResponse& r, bool keep_alive, bool head_only) {
     std::string out = "HTTP/1.1 " + std::to_string(r.status) + " " + status_text(r.status) + "\r\n";
     out += "Content-Type: " + r.content_type + "\r\n";
     out += "Content-Length: " + std::to_string(r.body.size()) + "\r\n";
     out += "Cache-Control: no-store\r\n";
     out += keep_alive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    return out + r.body;
+    return head_only ? out : out + r.body;
 }
 
 }  // namespace
@@ -105,17 +109,28 @@ std::string HttpRequest::path() const { return target.substr(0, target.find('?')
 
 const char* status_text(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 204: return "No Content";
-        case 400: return "Bad Request";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 411: return "Length Required";
-        case 413: return "Content Too Large";
-        case 415: return "Unsupported Media Type";
-        case 500: return "Internal Server Error";
-        default: return "Unknown";
+        case 200:
+            return "OK";
+        case 204:
+            return "No Content";
+        case 400:
+            return "Bad Request";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Content Too Large";
+        case 415:
+            return "Unsupported Media Type";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Unknown";
     }
 }
 
@@ -218,7 +233,7 @@ void LoopbackHttpServer::serve(int fd) {
             }
             keep = lower(request.header("connection")) != "close";
         }
-        if (!write_all(fd, render(response, keep)) || !keep) break;
+        if (!write_all(fd, render(response, keep, request.method == "HEAD")) || !keep) break;
     }
     std::lock_guard lock(mutex_);
     ::close(fd);

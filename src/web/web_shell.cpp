@@ -7,7 +7,9 @@
 namespace tavrel::web {
 namespace {
 
-HttpResponse text(int status, std::string body) { return {status, "text/plain; charset=utf-8", std::move(body)}; }
+HttpResponse text(int status, std::string body) {
+    return {status, "text/plain; charset=utf-8", std::move(body)};
+}
 HttpResponse json_response(const json::Ordered& v) {
     return {200, "application/json", json::dump_compact(v)};
 }
@@ -19,9 +21,12 @@ std::string strip_port(const std::string& host) {
 
 const char* kind_name(platform::DialogKind k) {
     switch (k) {
-        case platform::DialogKind::OpenFile: return "open";
-        case platform::DialogKind::SaveFile: return "save";
-        case platform::DialogKind::PickFolder: return "folder";
+        case platform::DialogKind::OpenFile:
+            return "open";
+        case platform::DialogKind::SaveFile:
+            return "save";
+        case platform::DialogKind::PickFolder:
+            return "folder";
     }
     return "open";
 }
@@ -81,25 +86,29 @@ HttpResponse WebShell::test_route(const HttpRequest& request) {
     const std::string path = request.path();
     if (path == "/__test/dialog-answers" && request.method == "POST") {
         auto parsed = json::parse_value(request.body);
-        if (!parsed || !parsed->is_object() || !(*parsed).contains("answers") || !(*parsed)["answers"].is_array())
+        if (!parsed || !parsed->is_object() || !(*parsed).contains("answers") ||
+            !(*parsed)["answers"].is_array())
             return text(400, "Expected {\"answers\": [path or null, ...]}");
         for (const auto& a : (*parsed)["answers"]) {
             if (!a.is_null() && !a.is_string()) return text(400, "Each answer is a path string or null");
         }
         for (const auto& a : (*parsed)["answers"])
-            dialogs_.push_answer(a.is_null() ? std::nullopt : std::optional<std::string>(a.get<std::string>()));
+            dialogs_.push_answer(a.is_null() ? std::nullopt
+                                             : std::optional<std::string>(a.get<std::string>()));
         return json_response(nullptr);
     }
     if (path == "/__test/dialog-requests" && request.method == "GET") {
         json::Ordered out = json::Ordered::array();
         for (const auto& r : dialogs_.requests()) {
             json::Ordered filters = json::Ordered::array();
-            for (const auto& f : r.filters) filters.push_back({{"name", f.name}, {"extensions", f.extensions}});
-            out.push_back({{"kind", kind_name(r.kind)},
-                           {"title", r.title},
-                           {"filters", filters},
-                           {"startDir", r.start_dir ? json::Ordered(r.start_dir->string()) : json::Ordered(nullptr)},
-                           {"suggestedName", r.suggested_name}});
+            for (const auto& f : r.filters)
+                filters.push_back({{"name", f.name}, {"extensions", f.extensions}});
+            out.push_back(
+                {{"kind", kind_name(r.kind)},
+                 {"title", r.title},
+                 {"filters", filters},
+                 {"startDir", r.start_dir ? json::Ordered(r.start_dir->string()) : json::Ordered(nullptr)},
+                 {"suggestedName", r.suggested_name}});
         }
         return json_response(out);
     }

@@ -5,9 +5,9 @@
 //                                      or 400 with the bare error text (text/plain)
 // Test-only routes (the dialogs of this shell are answered from a queue, never by a person):
 //   POST /__test/dialog-answers        {"answers": ["/path", null, ...]}: queued in order, null cancels
-//   GET  /__test/dialog-requests       the dialogs shown so far: [{kind, title, filters, startDir, suggestedName}]
-//   GET  /__test/opened-urls           the addresses given to the opener so far
-//   POST /__test/reset                 forgets queued answers, seen dialogs and opened addresses
+//   GET  /__test/dialog-requests       the dialogs shown so far: [{kind, title, filters, startDir,
+//   suggestedName}] GET  /__test/opened-urls           the addresses given to the opener so far POST
+//   /__test/reset                 forgets queued answers, seen dialogs and opened addresses
 // Every request must name a loopback host (Host header), and a request carrying an Origin
 // must come from a loopback origin; POSTs must be application/json. A web page elsewhere in
 // the user's browser therefore cannot call commands (cross-site requests, DNS rebinding).

@@ -17,7 +17,9 @@ int main(int argc, char** argv) {
     using tavrel::platform::DialogKind;
     std::string kind = argv[1];
     tavrel::platform::DialogRequest request;
-    request.kind = kind == "save" ? DialogKind::SaveFile : kind == "folder" ? DialogKind::PickFolder : DialogKind::OpenFile;
+    request.kind = kind == "save"     ? DialogKind::SaveFile
+                   : kind == "folder" ? DialogKind::PickFolder
+                                      : DialogKind::OpenFile;
     request.filters = {{"PDF Files", {"pdf"}}};
     if (kind == "folder") request.filters.clear();
     if (argc > 2) request.start_dir = argv[2];

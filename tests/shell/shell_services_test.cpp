@@ -102,7 +102,8 @@ TEST(HttpService, RealRequestThroughCurlToAnAllowedLocalOrigin) {
 TEST(HttpService, HeadersThatWouldSmuggleALineAreRefused) {
     RecordingClient client;
     HttpService http(client, "https://tavrel.app");
-    auto out = http.call("fetch", j(R"({"clientConfig":{"url":"https://tavrel.app/","headers":[["X","a\r\nB: c"]]}})"));
+    auto out = http.call(
+        "fetch", j(R"({"clientConfig":{"url":"https://tavrel.app/","headers":[["X","a\r\nB: c"]]}})"));
     EXPECT_FALSE(out.ok);
 }
 
@@ -115,7 +116,8 @@ TEST(OpenerService, OpensWebAddressesAndRefusesOtherKindsAndChosenPrograms) {
     EXPECT_NE(file.error.find("not allowed"), std::string::npos);
     auto with = service.call("open_url", j(R"({"url":"https://tavrel.app","with":"xterm"})"));
     EXPECT_NE(with.error.find("not allowed"), std::string::npos);
-    EXPECT_EQ(opener.opened, (std::vector<std::string>{"https://tavrel.app/#download", "mailto:help@tavrel.app"}));
+    EXPECT_EQ(opener.opened,
+              (std::vector<std::string>{"https://tavrel.app/#download", "mailto:help@tavrel.app"}));
 }
 
 struct RouterFixture : ::testing::Test {
@@ -138,7 +140,8 @@ struct RouterFixture : ::testing::Test {
 TEST_F(RouterFixture, UnknownCommandsAndServicesAreRejectedWithTheirTexts) {
     EXPECT_EQ(call("get_stamp").error, "Command get_stamp not found");
     EXPECT_EQ(call("plugin:fs|read_file").error, "Command plugin:fs|read_file not allowed");
-    EXPECT_EQ(call("plugin:opener|reveal_item_in_dir").error, "Command plugin:opener|reveal_item_in_dir not allowed");
+    EXPECT_EQ(call("plugin:opener|reveal_item_in_dir").error,
+              "Command plugin:opener|reveal_item_in_dir not allowed");
     EXPECT_EQ(call("plugin:dialog|open").error, "Command plugin:dialog|open not allowed");
     EXPECT_EQ(call("get_app_version", {{"extra", 1}}).value, "0.6.15");
 }

@@ -23,7 +23,8 @@ struct WebShellFixture : ::testing::Test {
 
     void SetUp() override { server.start(); }
 
-    platform::HttpResponse request(const std::string& method, const std::string& path, const std::string& body = "",
+    platform::HttpResponse request(const std::string& method, const std::string& path,
+                                   const std::string& body = "",
                                    platform::HttpHeaders headers = {{"Content-Type", "application/json"}}) {
         platform::HttpRequest r;
         r.method = method;
@@ -72,15 +73,18 @@ TEST_F(WebShellFixture, DialogAnswersAreQueuedInOrderAndRequestsReadBack) {
 
 TEST_F(WebShellFixture, RequestsFromOutsideLoopbackPagesAreRefused) {
     const std::string call = R"({"cmd":"get_app_version"})";
-    EXPECT_EQ(request("POST", "/ipc", call, {{"Content-Type", "application/json"}, {"Host", "evil.example"}}).status,
+    EXPECT_EQ(request("POST", "/ipc", call, {{"Content-Type", "application/json"}, {"Host", "evil.example"}})
+                  .status,
               403);  // DNS rebinding
-    EXPECT_EQ(
-        request("POST", "/ipc", call, {{"Content-Type", "application/json"}, {"Origin", "https://evil.example"}}).status,
-        403);
+    EXPECT_EQ(request("POST", "/ipc", call,
+                      {{"Content-Type", "application/json"}, {"Origin", "https://evil.example"}})
+                  .status,
+              403);
     EXPECT_EQ(request("POST", "/ipc", call, {{"Content-Type", "text/plain"}}).status, 415);  // form posts
-    EXPECT_EQ(
-        request("POST", "/ipc", call, {{"Content-Type", "application/json"}, {"Origin", "http://localhost:5173"}}).status,
-        200);  // vite dev server proxying
+    EXPECT_EQ(request("POST", "/ipc", call,
+                      {{"Content-Type", "application/json"}, {"Origin", "http://localhost:5173"}})
+                  .status,
+              200);  // vite dev server proxying
 }
 
 }  // namespace

@@ -12,7 +12,9 @@ function stubWebKit(answer: (message: { cmd: string; args: unknown }) => unknown
   return postMessage;
 }
 
-function stubHttp(answer: (body: { cmd: string; args: unknown }) => { status: number; body: string }) {
+function stubHttp(
+  answer: (body: { cmd: string; args: unknown }) => { status: number; body: string },
+) {
   vi.stubGlobal("window", {});
   const fetch = vi.fn(async (_url: string, init: { body: string }) => {
     const r = answer(JSON.parse(init.body));
@@ -27,7 +29,10 @@ describe("invoke inside the desktop window", () => {
     const post = stubWebKit((m) => ({ ok: m.cmd === "get_app_version" ? "0.6.15" : null }));
     expect(await invoke("get_app_version")).toBe("0.6.15");
     expect(await invoke("save_field_values", { values: { a: "1" } })).toBeNull();
-    expect(JSON.parse(post.mock.calls[1][0])).toEqual({ cmd: "save_field_values", args: { values: { a: "1" } } });
+    expect(JSON.parse(post.mock.calls[1][0])).toEqual({
+      cmd: "save_field_values",
+      args: { values: { a: "1" } },
+    });
   });
 
   it("rejects with the bare error string", async () => {
@@ -39,7 +44,10 @@ describe("invoke inside the desktop window", () => {
 describe("invoke in a browser (tavrel-web)", () => {
   it("posts to /ipc and resolves the JSON body of a 200", async () => {
     const fetch = stubHttp(() => ({ status: 200, body: '{"path":"/a.pdf","page_count":2}' }));
-    expect(await invoke("open_pdf_direct", { path: "/a.pdf" })).toEqual({ path: "/a.pdf", page_count: 2 });
+    expect(await invoke("open_pdf_direct", { path: "/a.pdf" })).toEqual({
+      path: "/a.pdf",
+      page_count: 2,
+    });
     expect(fetch.mock.calls[0][0]).toBe("/ipc");
   });
 
@@ -60,7 +68,11 @@ describe("shellFetch", () => {
       return { ok: [...new TextEncoder().encode('{"version":"0.7.0"}')] };
     });
     const r = await shellFetch("https://tavrel.app/version.json");
-    expect(calls).toEqual(["plugin:http|fetch", "plugin:http|fetch_send", "plugin:http|fetch_read_body"]);
+    expect(calls).toEqual([
+      "plugin:http|fetch",
+      "plugin:http|fetch_send",
+      "plugin:http|fetch_read_body",
+    ]);
     expect(r.ok).toBe(true);
     expect(r.json()).toEqual({ version: "0.7.0" });
   });

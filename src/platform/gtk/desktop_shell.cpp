@@ -53,8 +53,10 @@ public:
     void answer(const CommandOutcome& outcome) {
         if (!reply_) return;
         json::Ordered envelope;
-        if (outcome.ok) envelope["ok"] = outcome.value;
-        else envelope["error"] = outcome.error;
+        if (outcome.ok)
+            envelope["ok"] = outcome.value;
+        else
+            envelope["error"] = outcome.error;
         std::string text = json::dump_compact(envelope);
         JSCValue* value = jsc_value_new_string(context_, text.c_str());
         webkit_script_message_reply_return_value(reply_, value);
@@ -84,17 +86,13 @@ std::string message_text(JSCValue* value) {
     return out;
 }
 
-struct MessageContext {
-    DesktopShell::RequestHandler* handler;
-};
-
 gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                          gpointer data) {
     auto& handler = *static_cast<DesktopShell::RequestHandler*>(data);
     auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
     auto request = shell::parse_page_request(message_text(value));
-    if (!request) {
-        pending->answer(CommandOutcome::failure(request.error()));
+    if (!request || !handler) {
+        pending->answer(CommandOutcome::failure(request ? "No command handler" : request.error()));
         return TRUE;
     }
     handler(std::move(request->command), std::move(request->args), [pending](CommandOutcome outcome) {
@@ -107,7 +105,8 @@ gboolean on_page_message(WebKitUserContentManager*, JSCValue* value, WebKitScrip
 
 // A navigation of the main frame away from the embedded page would replace the whole user
 // interface (and lose the open document); links to the outside go to the opener instead.
-gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                          gpointer) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         webkit_policy_decision_ignore(decision);
         return TRUE;
@@ -132,8 +131,8 @@ public:
     void run_script(std::string script) override {
         WebKitWebView* view = view_;
         post_to_gtk([view, script = std::move(script)] {
-            webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                                nullptr, nullptr, nullptr, nullptr);
+            webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
         });
     }
 
@@ -195,8 +194,8 @@ Result<void> DesktopShell::run(const WindowConfig& config, const ShellOptions& o
                      G_CALLBACK(on_page_message), &handler_);
     webkit_user_content_manager_register_script_message_handler_with_reply(content, kMessageHandler, nullptr);
 
-    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                              content, "is-controlled-by-automation",
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                              "user-content-manager", content, "is-controlled-by-automation",
                                               options.allow_automation ? TRUE : FALSE, nullptr));
     g_object_unref(content);
     WebKitSettings* settings = webkit_web_view_get_settings(view);

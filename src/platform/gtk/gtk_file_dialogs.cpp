@@ -33,9 +33,12 @@ std::string any_case_pattern(const std::string& ext) {
 
 const char* default_title(platform::DialogKind kind) {
     switch (kind) {
-        case platform::DialogKind::OpenFile: return "Open File";
-        case platform::DialogKind::SaveFile: return "Save File";
-        case platform::DialogKind::PickFolder: return "Select Folder";
+        case platform::DialogKind::OpenFile:
+            return "Open File";
+        case platform::DialogKind::SaveFile:
+            return "Save File";
+        case platform::DialogKind::PickFolder:
+            return "Select Folder";
     }
     return "";
 }
@@ -69,10 +72,10 @@ Answer chosen(GtkFileChooser* chooser) {
 }
 
 void start_dialog(const platform::DialogRequest& request, GtkWindow* parent, const RunningPtr& running) {
-    GtkFileChooserAction action = request.kind == platform::DialogKind::SaveFile ? GTK_FILE_CHOOSER_ACTION_SAVE
-                                  : request.kind == platform::DialogKind::PickFolder
-                                      ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
-                                      : GTK_FILE_CHOOSER_ACTION_OPEN;
+    GtkFileChooserAction action =
+        request.kind == platform::DialogKind::SaveFile     ? GTK_FILE_CHOOSER_ACTION_SAVE
+        : request.kind == platform::DialogKind::PickFolder ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                           : GTK_FILE_CHOOSER_ACTION_OPEN;
     std::string title = request.title.empty() ? default_title(request.kind) : request.title;
     running->native = gtk_file_chooser_native_new(title.c_str(), parent, action, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(running->native);
@@ -80,14 +83,16 @@ void start_dialog(const platform::DialogRequest& request, GtkWindow* parent, con
     for (const auto& f : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();  // floating: the chooser takes it
         gtk_file_filter_set_name(filter, f.name.c_str());
-        for (const auto& ext : f.extensions) gtk_file_filter_add_pattern(filter, any_case_pattern(ext).c_str());
+        for (const auto& ext : f.extensions)
+            gtk_file_filter_add_pattern(filter, any_case_pattern(ext).c_str());
         gtk_file_chooser_add_filter(chooser, filter);
     }
     if (request.start_dir && g_file_test(request.start_dir->c_str(), G_FILE_TEST_IS_DIR))
         gtk_file_chooser_set_current_folder(chooser, request.start_dir->c_str());
     if (request.kind == platform::DialogKind::SaveFile) {
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        if (!request.suggested_name.empty()) gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
+        if (!request.suggested_name.empty())
+            gtk_file_chooser_set_current_name(chooser, request.suggested_name.c_str());
     }
     auto holder = std::make_unique<RunningPtr>(running);
     g_signal_connect_data(
@@ -95,10 +100,12 @@ void start_dialog(const platform::DialogRequest& request, GtkWindow* parent, con
             RunningDialog& run = **static_cast<RunningPtr*>(data);
             if (run.answered) return;
             run.answered = true;
-            run.answer.set_value(response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(dialog)) : std::nullopt);
+            run.answer.set_value(response == GTK_RESPONSE_ACCEPT ? chosen(GTK_FILE_CHOOSER(dialog))
+                                                                 : std::nullopt);
             g_object_unref(std::exchange(run.native, nullptr));
         }),
-        holder.release(), +[](gpointer data, GClosure*) { std::unique_ptr<RunningPtr>(static_cast<RunningPtr*>(data)); },
+        holder.release(),
+        +[](gpointer data, GClosure*) { std::unique_ptr<RunningPtr>(static_cast<RunningPtr*>(data)); },
         GConnectFlags(0));
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(running->native));
 }

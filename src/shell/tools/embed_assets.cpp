@@ -20,13 +20,24 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string mime_for(const fs::path& p) {
-    static const std::map<std::string, std::string> kTypes = {
-        {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-        {".mjs", "text/javascript; charset=utf-8"}, {".css", "text/css; charset=utf-8"},
-        {".json", "application/json"}, {".svg", "image/svg+xml"}, {".png", "image/png"},
-        {".jpg", "image/jpeg"}, {".jpeg", "image/jpeg"}, {".gif", "image/gif"}, {".webp", "image/webp"},
-        {".ico", "image/x-icon"}, {".woff2", "font/woff2"}, {".woff", "font/woff"}, {".ttf", "font/ttf"},
-        {".txt", "text/plain; charset=utf-8"}, {".map", "application/json"}, {".wasm", "application/wasm"}};
+    static const std::map<std::string, std::string> kTypes = {{".html", "text/html; charset=utf-8"},
+                                                              {".js", "text/javascript; charset=utf-8"},
+                                                              {".mjs", "text/javascript; charset=utf-8"},
+                                                              {".css", "text/css; charset=utf-8"},
+                                                              {".json", "application/json"},
+                                                              {".svg", "image/svg+xml"},
+                                                              {".png", "image/png"},
+                                                              {".jpg", "image/jpeg"},
+                                                              {".jpeg", "image/jpeg"},
+                                                              {".gif", "image/gif"},
+                                                              {".webp", "image/webp"},
+                                                              {".ico", "image/x-icon"},
+                                                              {".woff2", "font/woff2"},
+                                                              {".woff", "font/woff"},
+                                                              {".ttf", "font/ttf"},
+                                                              {".txt", "text/plain; charset=utf-8"},
+                                                              {".map", "application/json"},
+                                                              {".wasm", "application/wasm"}};
     auto it = kTypes.find(p.extension().string());
     return it == kTypes.end() ? "application/octet-stream" : it->second;
 }
@@ -51,7 +62,8 @@ void collect(const fs::path& root, const std::string& prefix, std::vector<Entry>
         if (!e.is_regular_file()) continue;
         found.push_back({prefix + "/" + fs::relative(e.path(), root).generic_string(), e.path()});
     }
-    std::sort(found.begin(), found.end(), [](const Entry& a, const Entry& b) { return a.url_path < b.url_path; });
+    std::sort(found.begin(), found.end(),
+              [](const Entry& a, const Entry& b) { return a.url_path < b.url_path; });
     out.insert(out.end(), found.begin(), found.end());
 }
 
@@ -96,10 +108,11 @@ int main(int argc, char** argv) {
             write_literal(src, packed);
             src << ";\n\n";
             table << "    {\"" << entries[i].url_path << "\", \"" << mime_for(entries[i].file)
-                  << "\", reinterpret_cast<const unsigned char*>(kAsset" << i << "), " << packed.size() << ", "
-                  << raw.size() << "},\n";
+                  << "\", reinterpret_cast<const unsigned char*>(kAsset" << i << "), " << packed.size()
+                  << ", " << raw.size() << "},\n";
         }
-        src << "const EmbeddedAsset kAssets[] = {\n" << table.str() << "};\n\n}  // namespace\n\n"
+        src << "const EmbeddedAsset kAssets[] = {\n"
+            << table.str() << "};\n\n}  // namespace\n\n"
             << "std::span<const EmbeddedAsset> embedded_assets() { return kAssets; }\n\n"
             << "}  // namespace tavrel::shell\n";
 
