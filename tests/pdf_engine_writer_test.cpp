@@ -6,6 +6,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include "pdf_engine/page_tree.hpp"
 #include "pdf_engine/stamp_annotations.hpp"
 #include "pdf_engine/stamp_writer.hpp"
 #include "pdf_engine_test_support.hpp"
@@ -122,6 +123,24 @@ TEST(PdfEngineWriter, OrderOnPagesAndExistingAnnotations) {
         EXPECT_EQ(now[old.size()].getKey("/Contents").getStringValue(), "x");
         EXPECT_EQ(now[old.size() + 1].getKey("/Contents").getStringValue(), "y");
     }
+}
+
+// The direct descent along /Count finds the same page as a walk of the whole tree, also in
+// nested trees, and nothing past the end.
+TEST(PdfEngineWriter, PageLookupMatchesPageOrder) {
+    for (const char* file : {"multipage-pdkids-55p.pdf", "many-pages-geotopo-117p.pdf", "xref-stream-hybrid-30p.pdf",
+                             "inherited-resources-mediabox.pdf"}) {
+        SCOPED_TRACE(file);
+        auto o = open_pdf(corpus(file));
+        for (std::size_t i = 0; i < o.pages.size(); ++i) {
+            auto found = engine::find_page(*o.pdf, i);
+            ASSERT_TRUE(found.has_value()) << i;
+            EXPECT_EQ(found->getObjGen(), o.pages[i].getObjGen()) << i;
+        }
+        EXPECT_FALSE(engine::find_page(*o.pdf, o.pages.size()).has_value());
+    }
+    auto rotated = open_pdf(corpus("rotate-90-inherited.pdf"));
+    EXPECT_EQ(engine::page_rotation(rotated.pages[0]), 90);
 }
 
 TEST(PdfEngineWriter, RewriteDropsIncrementalTrailerKeys) {
