@@ -158,6 +158,17 @@ TEST(PdfEngineWriter, RewriteDropsIncrementalTrailerKeys) {
     }
 }
 
+TEST(PdfEngineWriter, SameInputGivesSameBytes) {
+    TempDir dir;
+    for (bool flatten : {false, true}) {
+        std::string a = dir.file("a.pdf"), b = dir.file("b.pdf");
+        auto save = flatten ? flatten_stamped_pdf : save_stamped_pdf;
+        ASSERT_TRUE(save(corpus("a4-google-doc.pdf"), a, {named("x", 0)}).ok());
+        ASSERT_TRUE(save(corpus("a4-google-doc.pdf"), b, {named("x", 0)}).ok());
+        EXPECT_EQ(read_file(a), read_file(b));
+    }
+}
+
 TEST(PdfEngineWriter, SavingOntoTheSourceReplacesIt) {
     TempDir dir;
     std::string path = dir.file("doc.pdf");
