@@ -2,6 +2,7 @@
 // real tavrel-cli, on corpus PDFs.
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -181,6 +182,67 @@ TEST(PageImages, Errors) {
     auto empty = get_page(corpus("cropbox-no-overlap.pdf"), 0, 1.0);
     ASSERT_FALSE(empty.ok());
     EXPECT_EQ(empty.error(), "Failed to render page: cannot render into a 0 x 0 pixel bitmap");
+}
+
+// A document of `pages` empty pages: the first 100 × 100 points, the others 200 × 200, in a
+// two-level page tree.
+void write_many_page_pdf(const fs::path& file, int pages) {
+    const int per_node = 256;
+    const int nodes = (pages + per_node - 1) / per_node;
+    std::vector<std::string> objects;  // object i + 1
+    objects.push_back("<< /Type /Catalog /Pages 2 0 R >>");
+    std::string kids;
+    for (int n = 0; n < nodes; ++n) kids += std::to_string(3 + n) + " 0 R ";
+    objects.push_back("<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages) + " >>");
+    const int first_page = 3 + nodes;
+    for (int n = 0; n < nodes; ++n) {
+        std::string node_kids;
+        int count = 0;
+        for (int p = n * per_node; p < std::min(pages, (n + 1) * per_node); ++p, ++count)
+            node_kids += std::to_string(first_page + p) + " 0 R ";
+        objects.push_back("<< /Type /Pages /Parent 2 0 R /Kids [" + node_kids + "] /Count " + std::to_string(count) +
+                          " >>");
+    }
+    for (int p = 0; p < pages; ++p)
+        objects.push_back("<< /Type /Page /Parent " + std::to_string(3 + p / per_node) + " 0 R /MediaBox [0 0 " +
+                          (p == 0 ? "100 100" : "200 200") + "] >>");
+    std::string out = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(out.size());
+        out += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const std::size_t xref = out.size();
+    out += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    char line[32];
+    for (auto off : offsets) {
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", off);
+        out += line;
+    }
+    out += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(xref) + "\n%%EOF\n";
+    write_text(file, out);
+}
+
+// Page indexes pass PDFium as 16-bit quantities; past that they would wrap to page 0.
+TEST(PageImages, IndexesPastSixteenBitsAreRefusedNotWrapped) {
+    TempDir dir;
+    const fs::path file = dir / "many.pdf";
+    write_many_page_pdf(file, 65537);
+    auto info = open_pdf_direct(file.string());
+    ASSERT_TRUE(info.ok()) << info.error();
+    EXPECT_EQ(info->page_count, 65536u);  // every described page can be shown
+    ASSERT_EQ(info->pages.size(), 65536u);
+    EXPECT_EQ(info->pages.front().width, 100.0f);
+    EXPECT_EQ(info->pages.back().width, 200.0f);
+    EXPECT_EQ(info->pages.back().index, 65535u);
+
+    auto last = get_thumbnail(file.string(), 65535);
+    ASSERT_TRUE(last.ok()) << last.error();
+    EXPECT_EQ(decode_png_answer(last.value())->width, 40u);
+    auto past = get_thumbnail(file.string(), 65536);
+    ASSERT_FALSE(past.ok());
+    EXPECT_EQ(past.error(), "Failed to get page 65536: Page not found or content error");
 }
 
 TEST(PageImages, PixelExtentIsSinglePrecisionTruncatedAndSaturated) {
