@@ -52,6 +52,17 @@ TEST(OpenPdfDirect, EncryptedWithEmptyUserPasswordOpens) {
     EXPECT_TRUE(decode_png_answer(get_thumbnail(corpus("encrypted-rc4-empty-userpw.pdf"), 0).value()));
 }
 
+TEST(OpenPdfDirect, SignedDocumentOpensNormally) {
+    auto info = open_pdf_direct(corpus("signed-reason.pdf"));
+    ASSERT_TRUE(info.ok()) << info.error();
+    EXPECT_TRUE(info->has_digital_signatures);
+    EXPECT_EQ(info->page_count, 1u);
+    EXPECT_TRUE(decode_png_answer(get_thumbnail(corpus("signed-reason.pdf"), 0).value()));
+    auto plain = open_pdf_direct(corpus("letter-minimal.pdf"));
+    ASSERT_TRUE(plain.ok());
+    EXPECT_FALSE(plain->has_digital_signatures);
+}
+
 TEST(OpenPdfDirect, PageEnumerationStopsAtTheFirstPageThatCannotBeFound) {
     // PDFium counts one page here but cannot find its dictionary.
     auto info = open_pdf_direct(corpus("broken-bad-object-offsets.pdf"));
