@@ -108,10 +108,16 @@ export interface SaveStamp {
   rotation?: number | null;
 }
 
+// width/height are the page as displayed: cut to its crop box and turned by its rotation.
+// rotation (clockwise, 0/90/180/270) and crop_box ([left, bottom, right, top] in user space)
+// let the user interface map the displayed page back to PDF user space; absent means 0 and
+// a crop box of the displayed size at 0 0.
 export interface PageSize {
   index: number;
   width: number;
   height: number;
+  rotation?: number | null;
+  crop_box?: [number, number, number, number] | null;
 }
 
 export interface PdfDocumentInfo {
