@@ -484,7 +484,7 @@ describe("screenshots", () => {
         await openDocument(TRACEMONKEY);
         await page.locator('img[alt="Page 5"]').waitFor();
         await placeByClick("stamp-paid", 520, 250);
-        await placeByClick("stamp-approved", 470, 700);
+        await placeByClick("stamp-approved", 470, 700, { approver: "Jane Doe" });
         await placeByClick("stamp-draft", 150, 130);
         await page.getByTestId("stamp-invoice-checked").click();
       }
@@ -501,5 +501,10 @@ describe("screenshots", () => {
     await page.getByTestId("stamp-approved").click({ button: "right" });
     await page.getByText("Delete", { exact: true }).click();
     await page.screenshot({ path: "test-results/workspace-menu.png" });
+    await page.mouse.click(600, 300);
+    await page.getByTestId("stamp-invoice-checked").click();
+    await clickPage(400, 500);
+    await page.getByTestId("field-invoice").waitFor();
+    await page.screenshot({ path: "test-results/workspace-form.png" });
   });
 });
