@@ -2,12 +2,12 @@
 
 namespace tavrel {
 
-Result<std::optional<PdfDocumentInfo>> open_pdf(const AppContext&) { return make_error("not built yet"); }
-Result<void> save_pdf(const AppContext&, const std::string&, const std::vector<SaveStamp>&) { return make_error("not built yet"); }
-Result<void> flatten_pdf(const AppContext&, const std::string&, const std::vector<SaveStamp>&) { return make_error("not built yet"); }
+Result<std::optional<PdfDocumentInfo>> open_pdf(const AppContext&) { return make_error("Not available yet in this build"); }
+Result<void> save_pdf(const AppContext&, const std::string&, const std::vector<SaveStamp>&) { return make_error("Not available yet in this build"); }
+Result<void> flatten_pdf(const AppContext&, const std::string&, const std::vector<SaveStamp>&) { return make_error("Not available yet in this build"); }
 Result<std::vector<std::string>> batch_stamp(const AppContext&, const std::vector<std::string>&,
                                              const std::vector<SaveStamp>&, bool) {
-    return make_error("not built yet");
+    return make_error("Not available yet in this build");
 }
 
 }  // namespace tavrel

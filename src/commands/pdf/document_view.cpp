@@ -21,8 +21,8 @@ json::Ordered to_json(const PdfDocumentInfo& info) {
     return o;
 }
 
-Result<PdfDocumentInfo> open_pdf_direct(const std::string&) { return make_error("not built yet"); }
-Result<std::string> get_page(const std::string&, std::uint64_t, double) { return make_error("not built yet"); }
-Result<std::string> get_thumbnail(const std::string&, std::uint64_t) { return make_error("not built yet"); }
+Result<PdfDocumentInfo> open_pdf_direct(const std::string&) { return make_error("Not available yet in this build"); }
+Result<std::string> get_page(const std::string&, std::uint64_t, double) { return make_error("Not available yet in this build"); }
+Result<std::string> get_thumbnail(const std::string&, std::uint64_t) { return make_error("Not available yet in this build"); }
 
 }  // namespace tavrel
