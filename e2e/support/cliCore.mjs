@@ -1,0 +1,90 @@
+// The real core behind the workspace in Chromium: serves ui/dist and runs each /ipc call as
+// `tavrel-cli invoke` on a temporary data folder, answering file dialogs from a queue
+// (--answer PATH, or --cancel when the queue is empty). Same shape as fakeCore.mjs.
+import { createServer } from "node:http";
+import { mkdtemp, readFile, rm } from "node:fs/promises";
+import { execFile } from "node:child_process";
+import { existsSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+const root = fileURLToPath(new URL("../../", import.meta.url));
+const dist = path.join(root, "ui/dist/");
+export const cliPath = process.env.TAVREL_CLI ?? path.join(root, "build/tavrel-cli");
+const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2" };
+const dialogCommands = new Set([
+  "open_pdf",
+  "save_pdf",
+  "flatten_pdf",
+  "export_stamp_template",
+  "import_stamp_template",
+  "import_image_as_base64",
+]);
+
+function cli(dataDir, cmd, args, answer) {
+  const dialog = answer === undefined ? [] : answer === null ? ["--cancel"] : ["--answer", answer];
+  return new Promise((resolve) => {
+    execFile(
+      cliPath,
+      ["--data-dir", dataDir, ...dialog, "invoke", cmd, JSON.stringify(args ?? {})],
+      { maxBuffer: 256 << 20 },
+      (error, stdout, stderr) => resolve({ ok: !error, stdout, stderr }),
+    );
+  });
+}
+
+/** Why the real core cannot serve these tests yet, or null when it can. */
+export async function coreUnavailable(commands) {
+  if (!existsSync(cliPath)) return `${cliPath} is not built`;
+  const dir = await mkdtemp(path.join(os.tmpdir(), "tavrel-probe-"));
+  try {
+    for (const [cmd, args] of commands) {
+      const r = await cli(dir, cmd, args, dialogCommands.has(cmd) ? null : undefined);
+      if (!r.ok && /not available/i.test(r.stderr)) return `${cmd}: ${r.stderr.trim()}`;
+    }
+    return null;
+  } finally {
+    await rm(dir, { recursive: true, force: true });
+  }
+}
+
+export async function startCliCore() {
+  const dataDir = await mkdtemp(path.join(os.tmpdir(), "tavrel-data-"));
+  const state = { dialogAnswers: [], log: [], dataDir };
+  const server = createServer(async (req, res) => {
+    if (req.method === "POST" && req.url === "/ipc") {
+      let body = "";
+      for await (const chunk of req) body += chunk;
+      const { cmd, args } = JSON.parse(body);
+      state.log.push({ cmd, args });
+      const answer = dialogCommands.has(cmd) ? (state.dialogAnswers.shift() ?? null) : undefined;
+      const r = await cli(dataDir, cmd, args, answer);
+      if (r.ok) res.writeHead(200, { "Content-Type": "application/json" }).end(r.stdout.trim() || "null");
+      else res.writeHead(400, { "Content-Type": "text/plain" }).end(r.stderr.replace(/\n$/, ""));
+      return;
+    }
+    const rel = req.url === "/" ? "index.html" : decodeURIComponent(req.url.split("?")[0]).replace(/^\/+/, "");
+    const file = path.join(dist, rel);
+    if (!file.startsWith(dist)) return res.writeHead(403).end();
+    try {
+      const data = await readFile(file);
+      res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" }).end(data);
+    } catch {
+      res.writeHead(404).end();
+    }
+  });
+  return new Promise((resolve) => {
+    server.listen(0, "127.0.0.1", () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        state,
+        calls: (cmd) => state.log.filter((c) => c.cmd === cmd),
+        close: async () => {
+          await new Promise((r) => server.close(r));
+          await rm(dataDir, { recursive: true, force: true });
+        },
+      });
+    });
+  });
+}
