@@ -357,6 +357,30 @@ describe("placing stamps", () => {
     assert.equal(await page.getByTestId("flatten-save").isDisabled(), true);
   });
 
+  it("touches only the moved stamp's elements while dragging it", async () => {
+    await openDocument(MINIMAL);
+    await placeByClick("stamp-paid", 150, 150);
+    await placeByClick("stamp-draft", 400, 150);
+    await placeByClick("stamp-approved", 300, 500, { approver: "Ann" });
+    await page.evaluate(() => {
+      window.__touched = new Set();
+      new MutationObserver((records) => {
+        for (const r of records) {
+          const el = r.target.nodeType === 1 ? r.target : r.target.parentElement;
+          window.__touched.add(el.closest("[data-stamp-id]")?.dataset.stampTemplate ?? el.className);
+        }
+      }).observe(document.querySelector('[data-testid="page-container"]'), { subtree: true, attributes: true, childList: true, characterData: true });
+    });
+    const draft = page.getByTestId("placed-stamp").nth(1);
+    const b = await draft.boundingBox();
+    const [cx, cy] = [b.x + b.width / 2, b.y + b.height / 2]; // it is turned: its corners are empty
+    await page.mouse.move(cx, cy);
+    await page.mouse.down();
+    for (let i = 1; i <= 10; i++) await page.mouse.move(cx + 7 * i, cy + 3 * i);
+    await page.mouse.up();
+    assert.deepEqual(await page.evaluate(() => [...window.__touched]), ["draft"]);
+  });
+
   it("sends stamps of every page, draws only the current page's, and flattens the same list", async () => {
     await openDocument(TRACEMONKEY);
     await page.getByTestId("thumbnail-2").click();

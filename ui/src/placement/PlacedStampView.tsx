@@ -22,6 +22,7 @@ export const PlacedStampView = memo(function PlacedStampView({ stamp, page, zoom
       className="placed-stamp"
       data-testid="placed-stamp"
       data-stamp-id={stamp.id}
+      data-stamp-template={stamp.template_id}
       style={{
         left: box.left,
         top: box.top,
