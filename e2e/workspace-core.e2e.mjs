@@ -3,11 +3,11 @@
 // qpdf and drawn with pdftoppm, on an upright and on a turned page.
 import { after, afterEach, before, beforeEach, describe, it } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
 import { coreUnavailable, startCliCore } from "./support/cliCore.mjs";
+import { redInkBox, stampRects } from "./support/pdfCheck.mjs";
 import { launchBrowser, openApp } from "./support/browser.mjs";
 import { sampleStamps } from "./support/stamps.mjs";
 
@@ -24,48 +24,6 @@ const missing = await coreUnavailable([
   ["save_pdf", { sourcePath: MINIMAL, stamps: [] }],
   ["flatten_pdf", { sourcePath: MINIMAL, stamps: [] }],
 ]);
-
-/** Every stamp annotation's /Rect in a file, read with qpdf. */
-function stampRects(file) {
-  const json = JSON.parse(execFileSync("qpdf", ["--json", "--json-key=objects", file], { encoding: "utf8", maxBuffer: 1 << 28 }));
-  const objects = json.qpdf?.[1] ?? json.objects;
-  const rects = [];
-  for (const obj of Object.values(objects)) {
-    const v = obj.value ?? obj;
-    if (v && v["/Subtype"] === "/Stamp" && v["/Type"] !== "/XObject") rects.push(v["/Rect"]);
-  }
-  return rects;
-}
-
-/** The box of red ink on page 1 drawn at 72 dpi, in displayed points from the top-left. */
-function redInkBox(file) {
-  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "1", "-l", "1", "-singlefile", file], { maxBuffer: 1 << 28 });
-  let i = 0;
-  const token = () => {
-    while (/\s/.test(String.fromCharCode(ppm[i]))) i++;
-    const start = i;
-    while (!/\s/.test(String.fromCharCode(ppm[i]))) i++;
-    return ppm.subarray(start, i).toString();
-  };
-  token(); // P6
-  const w = Number(token());
-  const h = Number(token());
-  token(); // 255
-  i++;
-  const box = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
-  for (let y = 0; y < h; y++) {
-    for (let x = 0; x < w; x++) {
-      const p = i + (y * w + x) * 3;
-      if (ppm[p] > 170 && ppm[p + 1] < 110 && ppm[p + 2] < 110) {
-        box.left = Math.min(box.left, x);
-        box.top = Math.min(box.top, y);
-        box.right = Math.max(box.right, x + 1);
-        box.bottom = Math.max(box.bottom, y + 1);
-      }
-    }
-  }
-  return box;
-}
 
 function assertNear(actual, expected, tolerance, what) {
   for (const k of Object.keys(expected)) {
