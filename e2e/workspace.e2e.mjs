@@ -444,10 +444,13 @@ describe("stamp panel menus", () => {
   it("moves stamps and shows the new order only once the core took it", async () => {
     await (await menuFor("stamp-draft")).getByText("Move to Top").click();
     await (await menuFor("stamp-paid")).getByText("Move Down").click();
+    await waitForCalls("set_stamp_order", 2);
+    await page.locator(".stamp-card").nth(2).and(page.getByTestId("stamp-paid")).waitFor();
     assert.equal(order(), "draft,approved,paid,invoice");
     const cards = await page.locator(".stamp-card").evaluateAll((els) => els.map((e) => e.dataset.testid));
     assert.deepEqual(cards, ["stamp-draft", "stamp-approved", "stamp-paid", "stamp-invoice-checked"]);
     await (await menuFor("stamp-draft")).getByText("Move Up").click(); // first stays first
+    await waitForCalls("set_stamp_order", 3);
     assert.deepEqual(core.calls("set_stamp_order").at(-1).args.order, ["draft", "approved", "paid", "invoice"]);
     core.state.failures.set_stamp_order = "Failed to write stamp order";
     await (await menuFor("stamp-draft")).getByText("Move to Bottom").click();
@@ -477,9 +480,10 @@ describe("stamp panel menus", () => {
     // a cancelled import does not reload the library
     const loads = core.calls("get_stamps").length;
     await page.getByTestId("stamp-panel").click({ button: "right", position: { x: 100, y: 600 } });
+    const imported = nextAnswer("import_stamp_template");
     await page.getByText("Import Stamp Template...").click();
-    await page.waitForFunction(() => !document.querySelector('[data-testid="context-menu"]'));
-    assert.equal(core.calls("import_stamp_template").length, 1);
+    assert.equal(await (await imported).json(), null);
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 0)));
     assert.equal(core.calls("get_stamps").length, loads);
 
     await page.getByTestId("stamp-panel").click({ button: "right", position: { x: 100, y: 600 } });
