@@ -27,7 +27,10 @@ const missing = await coreUnavailable([
 
 function assertNear(actual, expected, tolerance, what) {
   for (const k of Object.keys(expected)) {
-    assert.ok(Math.abs(actual[k] - expected[k]) <= tolerance, `${what} ${k}: ${actual[k]} is not within ${tolerance} of ${expected[k]}`);
+    assert.ok(
+      Math.abs(actual[k] - expected[k]) <= tolerance,
+      `${what} ${k}: ${actual[k]} is not within ${tolerance} of ${expected[k]}`,
+    );
   }
 }
 
@@ -62,7 +65,9 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
 
   async function openDocument(file) {
     core.state.dialogAnswers.push(file);
-    const rendered = page.waitForResponse((r) => r.url().endsWith("/ipc") && JSON.parse(r.request().postData()).cmd === "get_page");
+    const rendered = page.waitForResponse(
+      (r) => r.url().endsWith("/ipc") && JSON.parse(r.request().postData()).cmd === "get_page",
+    );
     await page.getByTestId("open-pdf").click();
     await rendered;
     await page.locator(".page-image").waitFor();
@@ -96,7 +101,12 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
 
     const flat = await saveTo("flatten-save", "flat.pdf");
     assert.deepEqual(stampRects(flat), []);
-    assertNear(redInkBox(flat), { left: 226, top: 336, right: 386, bottom: 396 }, 3, "flattened ink");
+    assertNear(
+      redInkBox(flat),
+      { left: 226, top: 336, right: 386, bottom: 396 },
+      3,
+      "flattened ink",
+    );
     // the document and its stamp stay for another save
     assert.equal(await page.getByTestId("placed-stamp").count(), 1);
   });
@@ -111,7 +121,12 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
     assertNear(rect, [240, 320, 300, 480], 0.01, "/Rect");
     assertNear(redInkBox(saved), { left: 320, top: 240, right: 480, bottom: 300 }, 3, "saved ink");
     const flat = await saveTo("flatten-save", "rotated-flat.pdf");
-    assertNear(redInkBox(flat), { left: 320, top: 240, right: 480, bottom: 300 }, 3, "flattened ink");
+    assertNear(
+      redInkBox(flat),
+      { left: 320, top: 240, right: 480, bottom: 300 },
+      3,
+      "flattened ink",
+    );
   });
 
   it("warns about signatures, keeps the previous document on Cancel, and shows the core's open error", async () => {

@@ -52,7 +52,8 @@ async function until(what, fn) {
       // not yet
     }
     await pause(100);
-    if (what.deadline && Date.now() > what.deadline) throw new Error(`gave up waiting for ${what.name}`);
+    if (what.deadline && Date.now() > what.deadline)
+      throw new Error(`gave up waiting for ${what.name}`);
   }
 }
 
@@ -76,11 +77,19 @@ describe("workspace in the real window", { skip: missing ?? false }, () => {
       GSETTINGS_BACKEND: "memory",
       NO_AT_BRIDGE: "1",
     };
-    xvfb = spawn("Xvfb", [display, "-screen", "0", "1400x1000x24", "-nolisten", "tcp"], { stdio: "ignore" });
-    await until({ name: "Xvfb", deadline: Date.now() + 20000 }, () => execFileSync("xdpyinfo", [], { env, stdio: "ignore" }) || true);
+    xvfb = spawn("Xvfb", [display, "-screen", "0", "1400x1000x24", "-nolisten", "tcp"], {
+      stdio: "ignore",
+    });
+    await until(
+      { name: "Xvfb", deadline: Date.now() + 20000 },
+      () => execFileSync("xdpyinfo", [], { env, stdio: "ignore" }) || true,
+    );
     tavrel = spawn(app, [], { env, stdio: ["ignore", "ignore", "pipe"] });
     tavrel.stderr.on("data", () => {});
-    await until({ name: "tutorial server", deadline: Date.now() + 30000 }, async () => (await tutorial({ type: "ping" })).ok);
+    await until(
+      { name: "tutorial server", deadline: Date.now() + 30000 },
+      async () => (await tutorial({ type: "ping" })).ok,
+    );
   });
 
   after(async () => {
@@ -91,12 +100,19 @@ describe("workspace in the real window", { skip: missing ?? false }, () => {
 
   /** The main window's client area origin on the screen. */
   function windowOrigin() {
-    const ids = x("search", "--onlyvisible", "--pid", String(tavrel.pid)).split("\n").filter(Boolean);
+    const ids = x("search", "--onlyvisible", "--pid", String(tavrel.pid))
+      .split("\n")
+      .filter(Boolean);
     let best = null;
     for (const id of ids) {
       const info = execFileSync("xwininfo", ["-id", id], { env, encoding: "utf8" });
       const num = (k) => Number(new RegExp(`${k}:\\s+(-?\\d+)`).exec(info)[1]);
-      const w = { id, x: num("Absolute upper-left X"), y: num("Absolute upper-left Y"), area: num("Width") * num("Height") };
+      const w = {
+        id,
+        x: num("Absolute upper-left X"),
+        y: num("Absolute upper-left Y"),
+        area: num("Width") * num("Height"),
+      };
       if (!best || w.area > best.area) best = w;
     }
     return best;
@@ -109,13 +125,26 @@ describe("workspace in the real window", { skip: missing ?? false }, () => {
     });
     const w = windowOrigin();
     const [dx, dy] = offset ?? [r.width / 2, r.height / 2];
-    x("mousemove", "--sync", String(Math.round(w.x + r.x + dx)), String(Math.round(w.y + r.y + dy)), "click", "1");
+    x(
+      "mousemove",
+      "--sync",
+      String(Math.round(w.x + r.x + dx)),
+      String(Math.round(w.y + r.y + dy)),
+      "click",
+      "1",
+    );
     return r;
   }
 
   function chooserWindow() {
-    const ids = x("search", "--onlyvisible", "--pid", String(tavrel.pid)).split("\n").filter(Boolean);
-    return ids.find((id) => /GtkFileChooserDialog/.test(execFileSync("xprop", ["-id", id, "WM_WINDOW_ROLE"], { env, encoding: "utf8" })));
+    const ids = x("search", "--onlyvisible", "--pid", String(tavrel.pid))
+      .split("\n")
+      .filter(Boolean);
+    return ids.find((id) =>
+      /GtkFileChooserDialog/.test(
+        execFileSync("xprop", ["-id", id, "WM_WINDOW_ROLE"], { env, encoding: "utf8" }),
+      ),
+    );
   }
 
   async function answerChooser(keys, file) {
@@ -136,21 +165,32 @@ describe("workspace in the real window", { skip: missing ?? false }, () => {
 
     await clickElement('[data-testid="open-pdf"]');
     await answerChooser("ctrl+l", MINIMAL);
-    await until({ name: "page image", deadline: Date.now() + 20000 }, async () => (await evalJs("!!document.querySelector('.page-image')")) === true);
+    await until(
+      { name: "page image", deadline: Date.now() + 20000 },
+      async () => (await evalJs("!!document.querySelector('.page-image')")) === true,
+    );
 
     await clickElement('[data-testid="stamp-paid"]');
     await clickElement('[data-testid="page-container"]', [306, 396]);
     await clickElement('[data-testid="place-stamp"]');
-    assert.equal(await evalJs("document.querySelectorAll('[data-testid=\"placed-stamp\"]').length"), 1);
+    assert.equal(
+      await evalJs("document.querySelectorAll('[data-testid=\"placed-stamp\"]').length"),
+      1,
+    );
 
     const out = path.join(home, "stamped.pdf");
     await clickElement('[data-testid="save-as"]');
     await answerChooser("ctrl+a", out);
-    await until({ name: "saved file", deadline: Date.now() + 20000 }, async () =>
-      existsSync(out) && (await evalJs("!document.querySelector('[data-testid=\"busy-bar\"]')")) === true,
+    await until(
+      { name: "saved file", deadline: Date.now() + 20000 },
+      async () =>
+        existsSync(out) &&
+        (await evalJs("!document.querySelector('[data-testid=\"busy-bar\"]')")) === true,
     );
     const rects = stampRects(out);
     assert.equal(rects.length, 1);
-    rects[0].forEach((v, i) => assert.ok(Math.abs(v - [226, 396, 386, 456][i]) < 0.01, `/Rect ${rects[0]}`));
+    rects[0].forEach((v, i) =>
+      assert.ok(Math.abs(v - [226, 396, 386, 456][i]) < 0.01, `/Rect ${rects[0]}`),
+    );
   });
 });

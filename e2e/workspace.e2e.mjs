@@ -44,7 +44,9 @@ async function waitForCalls(cmd, n) {
 
 /** Waits for the answer to the next call of a command that the page makes. */
 function nextAnswer(cmd) {
-  return page.waitForResponse((r) => r.url().endsWith("/ipc") && JSON.parse(r.request().postData()).cmd === cmd);
+  return page.waitForResponse(
+    (r) => r.url().endsWith("/ipc") && JSON.parse(r.request().postData()).cmd === cmd,
+  );
 }
 
 /** Opens a document through the dialog and, unless told not to, waits for its first page. */
@@ -77,7 +79,8 @@ async function sentStamps(button = "save-as") {
 async function placeByClick(card, px, py, fill = {}) {
   await page.getByTestId(card).click();
   await clickPage(px, py);
-  for (const [key, value] of Object.entries(fill)) await page.getByTestId(`field-${key}`).fill(value);
+  for (const [key, value] of Object.entries(fill))
+    await page.getByTestId(`field-${key}`).fill(value);
   await page.getByTestId("place-stamp").click();
 }
 
@@ -136,8 +139,16 @@ describe("document and page view", () => {
     await stale;
     await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
     const shown = await page.locator(".page-image").getAttribute("src");
-    const { stdout } = await import("node:child_process").then((cp) =>
-      new Promise((r) => cp.execFile("pdftoppm", ["-png", "-r", "72", "-f", "3", "-l", "3", "-singlefile", TRACEMONKEY], { encoding: "buffer", maxBuffer: 1 << 26 }, (_e, out) => r({ stdout: out }))),
+    const { stdout } = await import("node:child_process").then(
+      (cp) =>
+        new Promise((r) =>
+          cp.execFile(
+            "pdftoppm",
+            ["-png", "-r", "72", "-f", "3", "-l", "3", "-singlefile", TRACEMONKEY],
+            { encoding: "buffer", maxBuffer: 1 << 26 },
+            (_e, out) => r({ stdout: out }),
+          ),
+        ),
     );
     assert.equal(shown, "data:image/png;base64," + stdout.toString("base64"));
   });
@@ -164,7 +175,11 @@ describe("document and page view", () => {
     await openDocument(SIGNED, { waitForPage: false });
     const dialog = page.getByTestId("signature-warning");
     await dialog.getByText("Digitally Signed PDF").waitFor();
-    await dialog.getByText("This PDF contains digital signatures. Adding stamps will invalidate the existing signatures.").waitFor();
+    await dialog
+      .getByText(
+        "This PDF contains digital signatures. Adding stamps will invalidate the existing signatures.",
+      )
+      .waitFor();
     await dialog.getByRole("button", { name: "Cancel" }).click();
     assert.equal(await page.getByTestId("page-number").textContent(), "2 / 14");
     assert.equal(await page.getByTestId("placed-stamp").count(), 1);
@@ -213,12 +228,18 @@ describe("placing stamps", () => {
     core.state.fieldValues = { approver: "Ann Lee", date: "1/1/2000" };
     await openDocument(TRACEMONKEY);
     await page.getByTestId("stamp-approved").click();
-    await page.getByTestId("arm-hint").filter({ hasText: "Click page to place: Approved" }).waitFor();
+    await page
+      .getByTestId("arm-hint")
+      .filter({ hasText: "Click page to place: Approved" })
+      .waitFor();
     await clickPage(306, 396);
     const today = await page.evaluate(() => new Date().toLocaleDateString());
     await page.getByTestId("field-approver").and(page.locator('[value="Ann Lee"]')).waitFor();
     assert.equal(await page.getByTestId("field-date").inputValue(), today);
-    assert.equal(await page.evaluate(() => document.activeElement?.dataset.testid), "field-approver");
+    assert.equal(
+      await page.evaluate(() => document.activeElement?.dataset.testid),
+      "field-approver",
+    );
     await page.getByTestId("field-approver").fill("Bo Chen");
     await page.getByTestId("field-approver").press("Enter");
 
@@ -228,7 +249,14 @@ describe("placing stamps", () => {
     // 200 × 82 synthesized box, bottom-middle on the click: x = 306 − 100, y = 792 − 396
     const [stamp] = (await sentStamps()).stamps;
     assert.deepEqual(
-      { x: stamp.x, y: stamp.y, w: stamp.width, h: stamp.height, page: stamp.page_index, fields: stamp.fields },
+      {
+        x: stamp.x,
+        y: stamp.y,
+        w: stamp.width,
+        h: stamp.height,
+        page: stamp.page_index,
+        fields: stamp.fields,
+      },
       { x: 206, y: 396, w: 200, h: 82, page: 0, fields: { approver: "Bo Chen", date: today } },
     );
     assert.equal(stamp.rotation, null);
@@ -236,7 +264,10 @@ describe("placing stamps", () => {
     assert.equal(stamp.elements.length, 4);
     const drawn = await page.getByTestId("placed-stamp").boundingBox();
     const box = await containerBox();
-    assert.deepEqual([drawn.x - box.x, drawn.y - box.y, drawn.width, drawn.height], [206, 314, 200, 82]);
+    assert.deepEqual(
+      [drawn.x - box.x, drawn.y - box.y, drawn.width, drawn.height],
+      [206, 314, 200, 82],
+    );
     await page.getByTestId("placed-stamp").getByText("Approver: Bo Chen").waitFor();
   });
 
@@ -248,7 +279,10 @@ describe("placing stamps", () => {
     const remembered = nextAnswer("get_field_values");
     await clickPage(200, 600);
     // the store now holds only the approver form's values
-    assert.deepEqual(await (await remembered).json(), { approver: "Ann", date: await page.evaluate(() => new Date().toLocaleDateString()) });
+    assert.deepEqual(await (await remembered).json(), {
+      approver: "Ann",
+      date: await page.evaluate(() => new Date().toLocaleDateString()),
+    });
     assert.equal(await page.getByTestId("field-invoice").inputValue(), "INV-");
     await page.getByRole("button", { name: "Cancel" }).click();
     assert.equal(await page.getByTestId("placed-stamp").count(), 2);
@@ -367,9 +401,16 @@ describe("placing stamps", () => {
       new MutationObserver((records) => {
         for (const r of records) {
           const el = r.target.nodeType === 1 ? r.target : r.target.parentElement;
-          window.__touched.add(el.closest("[data-stamp-id]")?.dataset.stampTemplate ?? el.className);
+          window.__touched.add(
+            el.closest("[data-stamp-id]")?.dataset.stampTemplate ?? el.className,
+          );
         }
-      }).observe(document.querySelector('[data-testid="page-container"]'), { subtree: true, attributes: true, childList: true, characterData: true });
+      }).observe(document.querySelector('[data-testid="page-container"]'), {
+        subtree: true,
+        attributes: true,
+        childList: true,
+        characterData: true,
+      });
     });
     const draft = page.getByTestId("placed-stamp").nth(1);
     const b = await draft.boundingBox();
@@ -390,7 +431,13 @@ describe("placing stamps", () => {
     await placeByClick("stamp-paid", 100, 100);
     const saved = await sentStamps("save-as");
     assert.equal(saved.sourcePath, TRACEMONKEY);
-    assert.deepEqual(saved.stamps.map((s) => [s.template_id, s.page_index, s.rotation]), [["draft", 2, -15], ["paid", 0, null]]);
+    assert.deepEqual(
+      saved.stamps.map((s) => [s.template_id, s.page_index, s.rotation]),
+      [
+        ["draft", 2, -15],
+        ["paid", 0, null],
+      ],
+    );
     assert.ok(saved.stamps.every((s) => !("id" in s)));
     const flattened = await sentStamps("flatten-save");
     assert.deepEqual(flattened, saved);
@@ -401,7 +448,10 @@ describe("placing stamps", () => {
     await placeByClick("stamp-paid", 300, 300);
     core.state.failures.save_pdf = "Failed to write PDF: disk full";
     await page.getByTestId("save-as").click();
-    await page.getByTestId("error-toast").filter({ hasText: "Failed to write PDF: disk full" }).waitFor();
+    await page
+      .getByTestId("error-toast")
+      .filter({ hasText: "Failed to write PDF: disk full" })
+      .waitFor();
     assert.equal(await page.getByTestId("placed-stamp").count(), 1);
     assert.equal(await page.getByTestId("save-as").isDisabled(), false);
   });
@@ -415,7 +465,10 @@ describe("placing stamps", () => {
     const [s] = (await sentStamps()).stamps;
     assert.deepEqual([s.x, s.y, s.width, s.height], [240, 320, 160, 60]);
     const drawn = await page.getByTestId("placed-stamp").boundingBox();
-    assert.deepEqual([drawn.x - box.x, drawn.y - box.y, drawn.width, drawn.height], [320, 240, 160, 60]);
+    assert.deepEqual(
+      [drawn.x - box.x, drawn.y - box.y, drawn.width, drawn.height],
+      [320, 240, 160, 60],
+    );
   });
 });
 
@@ -438,7 +491,10 @@ describe("stamp panel menus", () => {
     await menu.getByText("Delete", { exact: true }).click();
     await menu.getByText("Confirm Delete?").click();
     await page.getByTestId("stamp-draft").waitFor({ state: "detached" });
-    assert.deepEqual(core.calls("delete_stamp_template").map((c) => c.args), [{ id: "draft" }]);
+    assert.deepEqual(
+      core.calls("delete_stamp_template").map((c) => c.args),
+      [{ id: "draft" }],
+    );
   });
 
   it("moves stamps and shows the new order only once the core took it", async () => {
@@ -447,14 +503,29 @@ describe("stamp panel menus", () => {
     await waitForCalls("set_stamp_order", 2);
     await page.locator(".stamp-card").nth(2).and(page.getByTestId("stamp-paid")).waitFor();
     assert.equal(order(), "draft,approved,paid,invoice");
-    const cards = await page.locator(".stamp-card").evaluateAll((els) => els.map((e) => e.dataset.testid));
-    assert.deepEqual(cards, ["stamp-draft", "stamp-approved", "stamp-paid", "stamp-invoice-checked"]);
+    const cards = await page
+      .locator(".stamp-card")
+      .evaluateAll((els) => els.map((e) => e.dataset.testid));
+    assert.deepEqual(cards, [
+      "stamp-draft",
+      "stamp-approved",
+      "stamp-paid",
+      "stamp-invoice-checked",
+    ]);
     await (await menuFor("stamp-draft")).getByText("Move Up").click(); // first stays first
     await waitForCalls("set_stamp_order", 3);
-    assert.deepEqual(core.calls("set_stamp_order").at(-1).args.order, ["draft", "approved", "paid", "invoice"]);
+    assert.deepEqual(core.calls("set_stamp_order").at(-1).args.order, [
+      "draft",
+      "approved",
+      "paid",
+      "invoice",
+    ]);
     core.state.failures.set_stamp_order = "Failed to write stamp order";
     await (await menuFor("stamp-draft")).getByText("Move to Bottom").click();
-    await page.getByTestId("error-toast").filter({ hasText: "Failed to write stamp order" }).waitFor();
+    await page
+      .getByTestId("error-toast")
+      .filter({ hasText: "Failed to write stamp order" })
+      .waitFor();
     const after = await page.locator(".stamp-card").first().getAttribute("data-testid");
     assert.equal(after, "stamp-draft");
   });
@@ -462,7 +533,10 @@ describe("stamp panel menus", () => {
   it("creates a stamp first in the list and opens the designer on it", async () => {
     await page.getByTestId("create-stamp").click();
     await page.getByTestId("stamp-new-stamp").waitFor();
-    assert.equal(await page.locator(".stamp-card").first().getAttribute("data-testid"), "stamp-new-stamp");
+    assert.equal(
+      await page.locator(".stamp-card").first().getAttribute("data-testid"),
+      "stamp-new-stamp",
+    );
     await page.getByText("Edit Stamp: New Stamp").waitFor();
     assert.match(order(), /^custom_\d+,paid,approved,invoice,draft$/);
     await page.getByTestId("editor-cancel").click();

@@ -12,7 +12,12 @@ import { fileURLToPath } from "node:url";
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const dist = path.join(root, "ui/dist/");
 export const cliPath = process.env.TAVREL_CLI ?? path.join(root, "build/tavrel-cli");
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2" };
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".woff2": "font/woff2",
+};
 const dialogCommands = new Set([
   "open_pdf",
   "save_pdf",
@@ -60,16 +65,22 @@ export async function startCliCore() {
       state.log.push({ cmd, args });
       const answer = dialogCommands.has(cmd) ? (state.dialogAnswers.shift() ?? null) : undefined;
       const r = await cli(dataDir, cmd, args, answer);
-      if (r.ok) res.writeHead(200, { "Content-Type": "application/json" }).end(r.stdout.trim() || "null");
+      if (r.ok)
+        res.writeHead(200, { "Content-Type": "application/json" }).end(r.stdout.trim() || "null");
       else res.writeHead(400, { "Content-Type": "text/plain" }).end(r.stderr.replace(/\n$/, ""));
       return;
     }
-    const rel = req.url === "/" ? "index.html" : decodeURIComponent(req.url.split("?")[0]).replace(/^\/+/, "");
+    const rel =
+      req.url === "/"
+        ? "index.html"
+        : decodeURIComponent(req.url.split("?")[0]).replace(/^\/+/, "");
     const file = path.join(dist, rel);
     if (!file.startsWith(dist)) return res.writeHead(403).end();
     try {
       const data = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" }).end(data);
+      res
+        .writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" })
+        .end(data);
     } catch {
       res.writeHead(404).end();
     }

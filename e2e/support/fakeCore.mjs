@@ -11,7 +11,12 @@ import { fileURLToPath } from "node:url";
 
 const run = promisify(execFile);
 const dist = fileURLToPath(new URL("../../ui/dist/", import.meta.url));
-const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css", ".woff2": "font/woff2" };
+const types = {
+  ".html": "text/html",
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".woff2": "font/woff2",
+};
 
 export async function pdfInfo(file) {
   const { stdout } = await run("pdfinfo", ["-f", "1", "-l", "100000", "-box", file]);
@@ -19,20 +24,44 @@ export async function pdfInfo(file) {
   const count = Number(/^Pages:\s+(\d+)/m.exec(stdout)[1]);
   for (let i = 1; i <= count; i++) {
     const rot = Number(new RegExp(`^Page\\s+${i} rot:\\s+(\\d+)`, "m").exec(stdout)?.[1] ?? 0);
-    const crop = new RegExp(`^Page\\s+${i} CropBox:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)`, "m").exec(stdout);
+    const crop = new RegExp(
+      `^Page\\s+${i} CropBox:\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)\\s+(\\S+)`,
+      "m",
+    ).exec(stdout);
     const box = crop ? crop.slice(1, 5).map(Number) : [0, 0, 612, 792];
     const w = box[2] - box[0];
     const h = box[3] - box[1];
     const turned = rot % 180 !== 0;
-    pages.push({ index: i - 1, width: turned ? h : w, height: turned ? w : h, rotation: rot, crop_box: box });
+    pages.push({
+      index: i - 1,
+      width: turned ? h : w,
+      height: turned ? w : h,
+      rotation: rot,
+      crop_box: box,
+    });
   }
-  return { path: file, page_count: count, pages, has_digital_signatures: /signed/.test(path.basename(file)) };
+  return {
+    path: file,
+    page_count: count,
+    pages,
+    has_digital_signatures: /signed/.test(path.basename(file)),
+  };
 }
 
 async function render(file, pageIndex, scale) {
   const { stdout } = await run(
     "pdftoppm",
-    ["-png", "-r", String(72 * scale), "-f", String(pageIndex + 1), "-l", String(pageIndex + 1), "-singlefile", file],
+    [
+      "-png",
+      "-r",
+      String(72 * scale),
+      "-f",
+      String(pageIndex + 1),
+      "-l",
+      String(pageIndex + 1),
+      "-singlefile",
+      file,
+    ],
     { encoding: "buffer", maxBuffer: 64 << 20 },
   );
   return stdout.toString("base64");
@@ -65,7 +94,10 @@ export function startFakeCore({ stamps = [] } = {}) {
     },
     set_stamp_order: ({ order }) => {
       const byId = new Map(state.library.map((t) => [t.id, t]));
-      state.library = [...order.map((id) => byId.get(id)).filter(Boolean), ...state.library.filter((t) => !order.includes(t.id))];
+      state.library = [
+        ...order.map((id) => byId.get(id)).filter(Boolean),
+        ...state.library.filter((t) => !order.includes(t.id)),
+      ];
       return null;
     },
     reset_stamps_to_default: () => {
@@ -113,18 +145,27 @@ export function startFakeCore({ stamps = [] } = {}) {
         const fn = commands[cmd];
         if (!fn) throw `Unknown command: ${cmd}`;
         const result = await fn(args ?? {});
-        res.writeHead(200, { "Content-Type": "application/json" }).end(JSON.stringify(result ?? null));
+        res
+          .writeHead(200, { "Content-Type": "application/json" })
+          .end(JSON.stringify(result ?? null));
       } catch (e) {
-        res.writeHead(400, { "Content-Type": "text/plain" }).end(typeof e === "string" ? e : String(e?.message ?? e));
+        res
+          .writeHead(400, { "Content-Type": "text/plain" })
+          .end(typeof e === "string" ? e : String(e?.message ?? e));
       }
       return;
     }
-    const rel = req.url === "/" ? "index.html" : decodeURIComponent(req.url.split("?")[0]).replace(/^\/+/, "");
+    const rel =
+      req.url === "/"
+        ? "index.html"
+        : decodeURIComponent(req.url.split("?")[0]).replace(/^\/+/, "");
     const file = path.join(dist, rel);
     if (!file.startsWith(dist)) return res.writeHead(403).end();
     try {
       const data = await readFile(file);
-      res.writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" }).end(data);
+      res
+        .writeHead(200, { "Content-Type": types[path.extname(file)] ?? "application/octet-stream" })
+        .end(data);
     } catch {
       res.writeHead(404).end();
     }

@@ -3,7 +3,12 @@ import { execFileSync } from "node:child_process";
 
 /** Every stamp annotation's /Rect in a file, read with qpdf. */
 export function stampRects(file) {
-  const json = JSON.parse(execFileSync("qpdf", ["--json=2", "--json-key=qpdf", file], { encoding: "utf8", maxBuffer: 1 << 28 }));
+  const json = JSON.parse(
+    execFileSync("qpdf", ["--json=2", "--json-key=qpdf", file], {
+      encoding: "utf8",
+      maxBuffer: 1 << 28,
+    }),
+  );
   const objects = json.qpdf[1];
   const rects = [];
   for (const obj of Object.values(objects)) {
@@ -15,7 +20,10 @@ export function stampRects(file) {
 
 /** The box of red ink on page 1 drawn at 72 dpi, in displayed points from the top-left. */
 export function redInkBox(file) {
-  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "1", "-l", "1", "-singlefile", file], { maxBuffer: 1 << 28, stdio: ["ignore", "pipe", "ignore"] });
+  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "1", "-l", "1", "-singlefile", file], {
+    maxBuffer: 1 << 28,
+    stdio: ["ignore", "pipe", "ignore"],
+  });
   let i = 0;
   const token = () => {
     while (/\s/.test(String.fromCharCode(ppm[i]))) i++;
@@ -42,4 +50,3 @@ export function redInkBox(file) {
   }
   return box;
 }
-

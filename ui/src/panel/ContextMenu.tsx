@@ -2,14 +2,33 @@ import { useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "re
 import { fitMenu } from "./libraryOps";
 
 /** A menu at the pointer that keeps inside the window and closes on any press outside it. */
-export function ContextMenu({ x, y, onClose, children }: { x: number; y: number; onClose(): void; children: ReactNode }) {
+export function ContextMenu({
+  x,
+  y,
+  onClose,
+  children,
+}: {
+  x: number;
+  y: number;
+  onClose(): void;
+  children: ReactNode;
+}) {
   const ref = useRef<HTMLDivElement>(null);
   const [pos, setPos] = useState({ left: x, top: y });
   useLayoutEffect(() => {
     const el = ref.current;
     if (!el) return;
     const r = el.getBoundingClientRect();
-    setPos(fitMenu({ x, y, menuWidth: r.width, menuHeight: r.height, windowWidth: window.innerWidth, windowHeight: window.innerHeight }));
+    setPos(
+      fitMenu({
+        x,
+        y,
+        menuWidth: r.width,
+        menuHeight: r.height,
+        windowWidth: window.innerWidth,
+        windowHeight: window.innerHeight,
+      }),
+    );
   }, [x, y]);
   useEffect(() => {
     const onPress = (e: MouseEvent) => {
@@ -35,9 +54,24 @@ export function ContextMenu({ x, y, onClose, children }: { x: number; y: number;
   );
 }
 
-export function MenuItem({ label, danger, onClick, testId }: { label: string; danger?: boolean; onClick(): void; testId?: string }) {
+export function MenuItem({
+  label,
+  danger,
+  onClick,
+  testId,
+}: {
+  label: string;
+  danger?: boolean;
+  onClick(): void;
+  testId?: string;
+}) {
   return (
-    <button className={danger ? "menu-item danger" : "menu-item"} role="menuitem" data-testid={testId} onClick={onClick}>
+    <button
+      className={danger ? "menu-item danger" : "menu-item"}
+      role="menuitem"
+      data-testid={testId}
+      onClick={onClick}
+    >
       {label}
     </button>
   );

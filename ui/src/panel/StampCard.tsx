@@ -11,7 +11,14 @@ export interface StampCardProps {
   onMenu(stamp: StampTemplate, e: React.MouseEvent): void;
 }
 
-export const StampCard = memo(function StampCard({ stamp, armed, onPress, onClick, onEdit, onMenu }: StampCardProps) {
+export const StampCard = memo(function StampCard({
+  stamp,
+  armed,
+  onPress,
+  onClick,
+  onEdit,
+  onMenu,
+}: StampCardProps) {
   const color = stamp.color || undefined;
   const armedColor = stamp.color || "#2f7eda";
   const labels = (stamp.fields ?? []).map((f) => f.label).join(", ");

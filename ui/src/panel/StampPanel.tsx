@@ -34,7 +34,10 @@ function useCardPress(onDragStart: StampPanelEvents["onDragStart"]) {
   useEffect(() => {
     if (!press) return;
     const onMove = (e: MouseEvent) => {
-      if (Math.abs(e.clientX - press.x) > DRAG_THRESHOLD || Math.abs(e.clientY - press.y) > DRAG_THRESHOLD) {
+      if (
+        Math.abs(e.clientX - press.x) > DRAG_THRESHOLD ||
+        Math.abs(e.clientY - press.y) > DRAG_THRESHOLD
+      ) {
         draggedFrom.current = press.stamp.id;
         clickable.current = null;
         setPress(null);
@@ -95,13 +98,25 @@ export function StampPanel(props: StampPanelProps) {
     },
     [isClick, armedStamp, props.onSelect],
   );
-  const onCardMenu = useCallback((stamp: StampTemplate, e: React.MouseEvent) => openMenu(stamp, e), []);
+  const onCardMenu = useCallback(
+    (stamp: StampTemplate, e: React.MouseEvent) => openMenu(stamp, e),
+    [],
+  );
 
   return (
-    <aside className="stamp-panel" data-testid="stamp-panel" onContextMenu={(e) => openMenu(null, e)}>
+    <aside
+      className="stamp-panel"
+      data-testid="stamp-panel"
+      onContextMenu={(e) => openMenu(null, e)}
+    >
       <div className="panel-title">
         <span>Stamps</span>
-        <button className="round-btn" title="Create new stamp" data-testid="create-stamp" onClick={props.onCreate}>
+        <button
+          className="round-btn"
+          title="Create new stamp"
+          data-testid="create-stamp"
+          onClick={props.onCreate}
+        >
           +
         </button>
       </div>

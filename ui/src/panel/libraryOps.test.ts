@@ -1,5 +1,11 @@
 import { describe, expect, it } from "vitest";
-import { duplicateTemplate, fitMenu, moveInList, newStampTemplate, stampCardTestId } from "./libraryOps";
+import {
+  duplicateTemplate,
+  fitMenu,
+  moveInList,
+  newStampTemplate,
+  stampCardTestId,
+} from "./libraryOps";
 
 const list = ["a", "b", "c", "d"].map((id) => ({ id }));
 const ids = (l: { id: string }[] | null) => l?.map((t) => t.id).join("");
@@ -37,7 +43,13 @@ describe("stampCardTestId", () => {
 describe("new and duplicated templates", () => {
   it("makes a blue 200 × 80 New Stamp with a frame and a centred label", () => {
     const t = newStampTemplate(1700000000123);
-    expect(t).toMatchObject({ id: "custom_1700000000123", name: "New Stamp", color: "#2f7eda", width: 200, height: 80 });
+    expect(t).toMatchObject({
+      id: "custom_1700000000123",
+      name: "New Stamp",
+      color: "#2f7eda",
+      width: 200,
+      height: 80,
+    });
     expect(t.elements?.map((e) => e.type)).toEqual(["rect", "text"]);
   });
 

@@ -53,7 +53,10 @@ export function PanelDrag({ template, startX, startY, pageContainer, onDrop }: P
     };
   }, [pageContainer]);
   const size = ghostSize(template);
-  const elements = template.elements && template.elements.length > 0 ? template.elements : synthesizeElements(template);
+  const elements =
+    template.elements && template.elements.length > 0
+      ? template.elements
+      : synthesizeElements(template);
   return (
     <div
       className="drag-ghost"

@@ -14,9 +14,16 @@ export interface PlacedStampViewProps {
 }
 
 /** One placed stamp over the page image. Memoised: moving one stamp redraws only that one. */
-export const PlacedStampView = memo(function PlacedStampView({ stamp, page, zoom, onPress, onDelete }: PlacedStampViewProps) {
+export const PlacedStampView = memo(function PlacedStampView({
+  stamp,
+  page,
+  zoom,
+  onPress,
+  onDelete,
+}: PlacedStampViewProps) {
   const box = stampScreenBox(page, zoom, stamp);
-  const elements = stamp.elements.length > 0 ? stamp.elements : synthesizeElements(templateOfPlaced(stamp));
+  const elements =
+    stamp.elements.length > 0 ? stamp.elements : synthesizeElements(templateOfPlaced(stamp));
   return (
     <div
       className="placed-stamp"

@@ -7,7 +7,7 @@ export function todayText(now: Date = new Date()): string {
 
 export function initialFieldValues(fields: StampField[], today: string): Record<string, string> {
   const values: Record<string, string> = {};
-  for (const f of fields) values[f.key] = f.field_type === "date" ? today : f.default_value ?? "";
+  for (const f of fields) values[f.key] = f.field_type === "date" ? today : (f.default_value ?? "");
   return values;
 }
 

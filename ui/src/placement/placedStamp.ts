@@ -79,7 +79,12 @@ export function templateOfPlaced(stamp: PlacedStamp): StampTemplate {
   return {
     id: stamp.template_id,
     name: stamp.template_name,
-    fields: Object.keys(stamp.fields).map((key) => ({ key, label: key, field_type: "text", default_value: "" })),
+    fields: Object.keys(stamp.fields).map((key) => ({
+      key,
+      label: key,
+      field_type: "text",
+      default_value: "",
+    })),
     color: stamp.color ?? "",
     width: stamp.width,
     height: stamp.height,
@@ -102,4 +107,3 @@ export function toSaveStamps(stamps: PlacedStamp[]): SaveStamp[] {
     rotation: s.rotation === 0 ? null : s.rotation,
   }));
 }
-

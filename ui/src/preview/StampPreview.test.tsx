@@ -59,7 +59,14 @@ describe("StampPreview", () => {
   ] as StampElement[];
 
   it("sizes the SVG by scale, fills placeholders and skips unknown element types", () => {
-    const svg = render({ elements, width: 200, height: 80, fields: { date: "1/2/2025" }, templateName: "PAID", scale: 2 });
+    const svg = render({
+      elements,
+      width: 200,
+      height: 80,
+      fields: { date: "1/2/2025" },
+      templateName: "PAID",
+      scale: 2,
+    });
     expect(svg.getAttribute("width")).toBe("400");
     expect(svg.getAttribute("height")).toBe("160");
     expect(svg.getAttribute("viewBox")).toBe("0 0 200 80");

@@ -35,40 +35,91 @@ function drawElement(
   switch (el.type) {
     case "rect":
       return (
-        <rect key={key} {...common} x={el.x} y={el.y} width={el.w} height={el.h}
-          fill={el.fill || "none"} stroke={el.stroke || "none"} strokeWidth={el.strokeWidth ?? undefined}
-          rx={el.cornerRadius ?? undefined} ry={el.cornerRadius ?? undefined} />
+        <rect
+          key={key}
+          {...common}
+          x={el.x}
+          y={el.y}
+          width={el.w}
+          height={el.h}
+          fill={el.fill || "none"}
+          stroke={el.stroke || "none"}
+          strokeWidth={el.strokeWidth ?? undefined}
+          rx={el.cornerRadius ?? undefined}
+          ry={el.cornerRadius ?? undefined}
+        />
       );
     case "text": {
       const face = textFace(el.fontFamily);
       return (
-        <text key={key} {...common} x={el.x} y={el.y} textAnchor={textAnchor(el.align)}
-          dominantBaseline="hanging" fontFamily={face.fontFamily} fontWeight={face.fontWeight}
-          fontStyle={face.fontStyle} fontSize={el.fontSize || 12} fill={el.color || "#000000"}
-          style={{ whiteSpace: "pre" }}>
+        <text
+          key={key}
+          {...common}
+          x={el.x}
+          y={el.y}
+          textAnchor={textAnchor(el.align)}
+          dominantBaseline="hanging"
+          fontFamily={face.fontFamily}
+          fontWeight={face.fontWeight}
+          fontStyle={face.fontStyle}
+          fontSize={el.fontSize || 12}
+          fill={el.color || "#000000"}
+          style={{ whiteSpace: "pre" }}
+        >
           {substitutePlaceholders(el.content ?? "", fields, templateName)}
         </text>
       );
     }
     case "line":
       return (
-        <line key={key} {...common} x1={el.x1} y1={el.y1} x2={el.x2} y2={el.y2}
-          stroke={el.stroke || "#000000"} strokeWidth={el.strokeWidth ?? 1} />
+        <line
+          key={key}
+          {...common}
+          x1={el.x1}
+          y1={el.y1}
+          x2={el.x2}
+          y2={el.y2}
+          stroke={el.stroke || "#000000"}
+          strokeWidth={el.strokeWidth ?? 1}
+        />
       );
     case "ellipse":
       return (
-        <ellipse key={key} {...common} cx={el.cx} cy={el.cy} rx={el.rx} ry={el.ry}
-          fill={el.fill || "none"} stroke={el.stroke || "none"} strokeWidth={el.strokeWidth ?? undefined} />
+        <ellipse
+          key={key}
+          {...common}
+          cx={el.cx}
+          cy={el.cy}
+          rx={el.rx}
+          ry={el.ry}
+          fill={el.fill || "none"}
+          stroke={el.stroke || "none"}
+          strokeWidth={el.strokeWidth ?? undefined}
+        />
       );
     case "image":
       return (
-        <image key={key} {...common} href={el.src} x={el.x} y={el.y} width={el.w} height={el.h}
-          preserveAspectRatio="xMidYMid meet" />
+        <image
+          key={key}
+          {...common}
+          href={el.src}
+          x={el.x}
+          y={el.y}
+          width={el.w}
+          height={el.h}
+          preserveAspectRatio="xMidYMid meet"
+        />
       );
     case "path":
       return (
-        <path key={key} {...common} d={el.d ?? ""} fill={el.fill || "none"} stroke={el.stroke || "none"}
-          strokeWidth={el.strokeWidth ?? undefined} />
+        <path
+          key={key}
+          {...common}
+          d={el.d ?? ""}
+          fill={el.fill || "none"}
+          stroke={el.stroke || "none"}
+          strokeWidth={el.strokeWidth ?? undefined}
+        />
       );
     default:
       return null;
@@ -104,7 +155,9 @@ export const StampPreview = memo(function StampPreview({
       viewBox={`${frame.originX} ${frame.originY} ${frame.width} ${frame.height}`}
       style={{ display: "block" }}
     >
-      <g transform={frame.rotated ? `rotate(${rotation} ${width / 2} ${height / 2})` : undefined}>{drawn}</g>
+      <g transform={frame.rotated ? `rotate(${rotation} ${width / 2} ${height / 2})` : undefined}>
+        {drawn}
+      </g>
     </svg>
   );
 });

@@ -10,7 +10,11 @@ export interface PreviewFrame {
 }
 
 /** The bounding box of the template turned about its centre. */
-export function previewFrame(width: number, height: number, rotation?: number | null): PreviewFrame {
+export function previewFrame(
+  width: number,
+  height: number,
+  rotation?: number | null,
+): PreviewFrame {
   if (!rotation) return { originX: 0, originY: 0, width, height, rotated: false };
   const t = (Math.abs(rotation) * Math.PI) / 180;
   // Rounded so quarter turns give exact sizes (cos 90° is 6e-17, not 0).
@@ -18,7 +22,13 @@ export function previewFrame(width: number, height: number, rotation?: number | 
   const c = Math.round(Math.abs(Math.cos(t)) * 1e12) / 1e12;
   const w = width * c + height * s;
   const h = width * s + height * c;
-  return { originX: (width - w) / 2, originY: (height - h) / 2, width: w, height: h, rotated: true };
+  return {
+    originX: (width - w) / 2,
+    originY: (height - h) / 2,
+    width: w,
+    height: h,
+    rotated: true,
+  };
 }
 
 export interface TextFace {

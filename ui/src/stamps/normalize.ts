@@ -23,19 +23,35 @@ export function synthesizeElements(template: StampTemplate): StampElement[] {
   ];
   if (fields.length === 0) {
     elements.push({
-      type: "text", x: w / 2, y: h / 2 - 8, content: template.name,
-      fontSize: 22, fontFamily: "Poppins-Bold", color: ink, align: "center",
+      type: "text",
+      x: w / 2,
+      y: h / 2 - 8,
+      content: template.name,
+      fontSize: 22,
+      fontFamily: "Poppins-Bold",
+      color: ink,
+      align: "center",
     });
     return elements;
   }
   elements.push({
-    type: "text", x: 10, y: 14, content: template.name,
-    fontSize: 16, fontFamily: "Poppins-Bold", color: ink,
+    type: "text",
+    x: 10,
+    y: 14,
+    content: template.name,
+    fontSize: 16,
+    fontFamily: "Poppins-Bold",
+    color: ink,
   });
   fields.forEach((field, i) => {
     elements.push({
-      type: "text", x: 10, y: 34 + 18 * i, content: `${field.label}: {{${field.key}}}`,
-      fontSize: 9, fontFamily: "Poppins", color: ink,
+      type: "text",
+      x: 10,
+      y: 34 + 18 * i,
+      content: `${field.label}: {{${field.key}}}`,
+      fontSize: 9,
+      fontFamily: "Poppins",
+      color: ink,
     });
   });
   return elements;

@@ -40,7 +40,8 @@ export interface ScreenBox {
   height: number;
 }
 
-type PageGeometry = Pick<PageSize, "width" | "height"> & Partial<Pick<PageSize, "rotation" | "crop_box">>;
+type PageGeometry = Pick<PageSize, "width" | "height"> &
+  Partial<Pick<PageSize, "rotation" | "crop_box">>;
 
 /** 0, 90, 180 or 270; other values are folded into that range and rounded to a quarter turn. */
 export function pageRotation(page: PageGeometry): 0 | 90 | 180 | 270 {
@@ -105,7 +106,11 @@ export function userToScreen(page: PageGeometry, zoom: number, x: number, y: num
 }
 
 /** Size in user space of the box covering an upright stamp of width × height. */
-export function userBoxSize(page: PageGeometry, width: number, height: number): { w: number; h: number } {
+export function userBoxSize(
+  page: PageGeometry,
+  width: number,
+  height: number,
+): { w: number; h: number } {
   return isQuarterTurned(page) ? { w: height, h: width } : { w: width, h: height };
 }
 

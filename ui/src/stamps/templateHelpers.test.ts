@@ -56,7 +56,10 @@ describe("defaultTemplateHeight", () => {
 
 describe("synthesizeElements and normalizeTemplate", () => {
   const bare: StampTemplate = {
-    id: "t", name: "Approved", color: "", fields: [field("invoice", "Invoice"), field("approver", "By")],
+    id: "t",
+    name: "Approved",
+    color: "",
+    fields: [field("invoice", "Invoice"), field("approver", "By")],
   };
 
   it("makes a 200 × 82 labelled box for two fields and no colour", () => {
@@ -64,25 +67,74 @@ describe("synthesizeElements and normalizeTemplate", () => {
     expect(t.width).toBe(200);
     expect(t.height).toBe(82);
     expect(t.elements).toEqual([
-      { type: "rect", x: 0, y: 0, w: 200, h: 82, fill: "#f1effb", stroke: "#5533cc", strokeWidth: 2.5 },
-      { type: "text", x: 10, y: 14, content: "Approved", fontSize: 16, fontFamily: "Poppins-Bold", color: "#331f7a" },
-      { type: "text", x: 10, y: 34, content: "Invoice: {{invoice}}", fontSize: 9, fontFamily: "Poppins", color: "#331f7a" },
-      { type: "text", x: 10, y: 52, content: "By: {{approver}}", fontSize: 9, fontFamily: "Poppins", color: "#331f7a" },
+      {
+        type: "rect",
+        x: 0,
+        y: 0,
+        w: 200,
+        h: 82,
+        fill: "#f1effb",
+        stroke: "#5533cc",
+        strokeWidth: 2.5,
+      },
+      {
+        type: "text",
+        x: 10,
+        y: 14,
+        content: "Approved",
+        fontSize: 16,
+        fontFamily: "Poppins-Bold",
+        color: "#331f7a",
+      },
+      {
+        type: "text",
+        x: 10,
+        y: 34,
+        content: "Invoice: {{invoice}}",
+        fontSize: 9,
+        fontFamily: "Poppins",
+        color: "#331f7a",
+      },
+      {
+        type: "text",
+        x: 10,
+        y: 52,
+        content: "By: {{approver}}",
+        fontSize: 9,
+        fontFamily: "Poppins",
+        color: "#331f7a",
+      },
     ]);
   });
 
   it("centres the name in a template without fields, keeping its size and colour", () => {
-    const els = synthesizeElements({ id: "p", name: "PAID", color: "#ff0000", fields: [], width: 120, height: 50 });
+    const els = synthesizeElements({
+      id: "p",
+      name: "PAID",
+      color: "#ff0000",
+      fields: [],
+      width: 120,
+      height: 50,
+    });
     expect(els[0]).toMatchObject({ w: 120, h: 50, stroke: "#ff0000" });
     expect(els[1]).toEqual({
-      type: "text", x: 60, y: 17, content: "PAID", fontSize: 22, fontFamily: "Poppins-Bold",
-      color: "#990000", align: "center",
+      type: "text",
+      x: 60,
+      y: 17,
+      content: "PAID",
+      fontSize: 22,
+      fontFamily: "Poppins-Bold",
+      color: "#990000",
+      align: "center",
     });
     expect(els).toHaveLength(2);
   });
 
   it("returns a template with elements unchanged and leaves the input alone", () => {
-    const drawn: StampTemplate = { ...bare, elements: [{ type: "line", x1: 0, y1: 0, x2: 1, y2: 1 }] };
+    const drawn: StampTemplate = {
+      ...bare,
+      elements: [{ type: "line", x1: 0, y1: 0, x2: 1, y2: 1 }],
+    };
     expect(normalizeTemplate(drawn)).toBe(drawn);
     const emptyList: StampTemplate = { ...bare, elements: [] };
     expect(normalizeTemplate(emptyList).elements).toHaveLength(4);

@@ -20,15 +20,30 @@ export function Header(props: HeaderProps) {
           TAV<span className="brand-accent">REL</span>
         </div>
         <div className="header-actions">
-          <button className="btn btn-primary" data-testid="open-pdf" disabled={busy} onClick={props.onOpen}>
+          <button
+            className="btn btn-primary"
+            data-testid="open-pdf"
+            disabled={busy}
+            onClick={props.onOpen}
+          >
             Open PDF
           </button>
           {docOpen && (
             <>
-              <button className="btn" data-testid="save-as" disabled={busy || !canSave} onClick={props.onSave}>
+              <button
+                className="btn"
+                data-testid="save-as"
+                disabled={busy || !canSave}
+                onClick={props.onSave}
+              >
                 Save As
               </button>
-              <button className="btn" data-testid="flatten-save" disabled={busy || !canSave} onClick={props.onFlatten}>
+              <button
+                className="btn"
+                data-testid="flatten-save"
+                disabled={busy || !canSave}
+                onClick={props.onFlatten}
+              >
                 Flatten &amp; Save
               </button>
             </>
@@ -58,13 +73,22 @@ function SettingsMenu({ onAbout, onFeedback }: { onAbout(): void; onFeedback(): 
   };
   return (
     <div className="settings-wrap" ref={wrap}>
-      <button className="btn icon-btn" title="Settings" data-testid="settings" onClick={() => setOpen((o) => !o)}>
+      <button
+        className="btn icon-btn"
+        title="Settings"
+        data-testid="settings"
+        onClick={() => setOpen((o) => !o)}
+      >
         ⚙
       </button>
       {open && (
         <div className="menu settings-menu" role="menu">
-          <button className="menu-item" onClick={choose(onAbout)}>About Tavrel</button>
-          <button className="menu-item" onClick={choose(onFeedback)}>Send Feedback</button>
+          <button className="menu-item" onClick={choose(onAbout)}>
+            About Tavrel
+          </button>
+          <button className="menu-item" onClick={choose(onFeedback)}>
+            Send Feedback
+          </button>
         </div>
       )}
     </div>

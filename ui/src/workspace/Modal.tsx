@@ -1,7 +1,15 @@
 import { useRef, type ReactNode } from "react";
 
 /** A dialog box on the dimmed full-window backdrop; a click on the backdrop itself dismisses. */
-export function Modal({ onDismiss, children, testId }: { onDismiss(): void; children: ReactNode; testId?: string }) {
+export function Modal({
+  onDismiss,
+  children,
+  testId,
+}: {
+  onDismiss(): void;
+  children: ReactNode;
+  testId?: string;
+}) {
   // Only a press and release both on the backdrop count, so selecting text in an input and
   // releasing outside the box does not close the dialog.
   const pressedOnBackdrop = useRef(false);

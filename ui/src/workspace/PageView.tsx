@@ -66,7 +66,12 @@ export function PageView(props: PageViewProps) {
           }}
         >
           {image ? (
-            <img className="page-image" src={`data:image/png;base64,${image}`} alt="" draggable={false} />
+            <img
+              className="page-image"
+              src={`data:image/png;base64,${image}`}
+              alt=""
+              draggable={false}
+            />
           ) : (
             <div className="page-placeholder">{loading ? "Loading page..." : "No page"}</div>
           )}
@@ -112,7 +117,10 @@ function PageToolbar(props: PageViewProps & { pageCount: number }) {
       </button>
       <label className="zoom">
         <span>
-          Zoom: <span className="zoom-value" data-testid="zoom-value">{Math.round(zoom * 100)}%</span>
+          Zoom:{" "}
+          <span className="zoom-value" data-testid="zoom-value">
+            {Math.round(zoom * 100)}%
+          </span>
         </span>
         <input
           type="range"

@@ -31,7 +31,11 @@ function useThumbnails(doc: PdfDocumentInfo | null): Record<number, string> {
   return images;
 }
 
-export const ThumbnailRail = memo(function ThumbnailRail({ doc, currentPage, onSelect }: ThumbnailRailProps) {
+export const ThumbnailRail = memo(function ThumbnailRail({
+  doc,
+  currentPage,
+  onSelect,
+}: ThumbnailRailProps) {
   const images = useThumbnails(doc);
   if (!doc) {
     return (
@@ -50,7 +54,11 @@ export const ThumbnailRail = memo(function ThumbnailRail({ doc, currentPage, onS
           onClick={() => onSelect(i)}
         >
           {images[i] ? (
-            <img src={`data:image/png;base64,${images[i]}`} alt={`Page ${i + 1}`} draggable={false} />
+            <img
+              src={`data:image/png;base64,${images[i]}`}
+              alt={`Page ${i + 1}`}
+              draggable={false}
+            />
           ) : (
             <div className="thumb-placeholder">Loading...</div>
           )}

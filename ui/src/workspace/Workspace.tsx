@@ -6,7 +6,12 @@ import type { PdfDocumentInfo, StampTemplate } from "../model/types";
 import { StampPanel } from "../panel/StampPanel";
 import { FieldForm } from "../placement/FieldForm";
 import { PanelDrag } from "../placement/PanelDrag";
-import { makePlacedStamp, placedStampSize, type PendingPlacement, type PlacedStamp } from "../placement/placedStamp";
+import {
+  makePlacedStamp,
+  placedStampSize,
+  type PendingPlacement,
+  type PlacedStamp,
+} from "../placement/placedStamp";
 import { normalizeTemplate } from "../stamps/normalize";
 import { placeAtPoint } from "../stamps/pageCoordinates";
 import { installAutomationHooks } from "./automationHooks";
@@ -57,12 +62,21 @@ export function Workspace() {
     void reloadLibrary();
   }, [reloadLibrary]);
 
-  useEffect(() => installAutomationHooks({ loadDocument, reloadLibrary }), [loadDocument, reloadLibrary]);
+  useEffect(
+    () => installAutomationHooks({ loadDocument, reloadLibrary }),
+    [loadDocument, reloadLibrary],
+  );
 
   const page = doc?.pages[currentPage];
 
   const placeStamp = useCallback(
-    (template: StampTemplate, values: Record<string, string>, x: number, y: number, pageIndex: number) => {
+    (
+      template: StampTemplate,
+      values: Record<string, string>,
+      x: number,
+      y: number,
+      pageIndex: number,
+    ) => {
       setPlacedStamps((list) => [...list, makePlacedStamp({ template, values, x, y, pageIndex })]);
     },
     [],
@@ -81,7 +95,12 @@ export function Workspace() {
       if (!drag || !overPage) return;
       const rect = pageContainer.current?.getBoundingClientRect();
       if (rect && page) {
-        const at = placeAtPoint(page, zoom, { px: clientX - rect.left, py: clientY - rect.top }, placedStampSize(drag.template));
+        const at = placeAtPoint(
+          page,
+          zoom,
+          { px: clientX - rect.left, py: clientY - rect.top },
+          placedStampSize(drag.template),
+        );
         if ((drag.template.fields ?? []).length > 0) {
           setPending({ template: drag.template, x: at.x, y: at.y, pageIndex: currentPage });
         } else {
@@ -98,7 +117,10 @@ export function Workspace() {
   }, []);
 
   const { onStampPress } = usePlacedStampMove({ page, zoom, setPlacedStamps });
-  const onStampDelete = useCallback((id: string) => setPlacedStamps((list) => list.filter((s) => s.id !== id)), []);
+  const onStampDelete = useCallback(
+    (id: string) => setPlacedStamps((list) => list.filter((s) => s.id !== id)),
+    [],
+  );
 
   const closeForm = () => {
     setPending(null);
@@ -149,7 +171,10 @@ export function Workspace() {
       </div>
 
       {docActions.signedDoc && (
-        <SignatureWarningDialog onCancel={docActions.dropSigned} onContinue={docActions.acceptSigned} />
+        <SignatureWarningDialog
+          onCancel={docActions.dropSigned}
+          onContinue={docActions.acceptSigned}
+        />
       )}
       {pending && (
         <FieldForm

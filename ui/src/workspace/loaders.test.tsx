@@ -4,7 +4,12 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { PdfDocumentInfo } from "../model/types";
 
 // Every command call stays pending until the test settles it.
-type Call = { cmd: string; args: Record<string, unknown>; resolve(v: unknown): void; reject(e: unknown): void };
+type Call = {
+  cmd: string;
+  args: Record<string, unknown>;
+  resolve(v: unknown): void;
+  reject(e: unknown): void;
+};
 const calls: Call[] = [];
 vi.mock("../ipc", () => ({
   invoke: (cmd: string, args: Record<string, unknown>) =>
@@ -17,7 +22,9 @@ const { usePageImage } = await import("./usePageImage");
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const doc = (path: string, n: number): PdfDocumentInfo => ({
-  path, page_count: n, has_digital_signatures: false,
+  path,
+  page_count: n,
+  has_digital_signatures: false,
   pages: Array.from({ length: n }, (_, index) => ({ index, width: 612, height: 792 })),
 });
 
@@ -37,7 +44,9 @@ const settle = async (call: Call, value: unknown, fail = false) => {
 describe("thumbnail loop", () => {
   it("asks for one page at a time, skips failures, and drops the old document's answer", async () => {
     const a = doc("/a.pdf", 3);
-    await act(async () => root.render(<ThumbnailRail doc={a} currentPage={0} onSelect={() => {}} />));
+    await act(async () =>
+      root.render(<ThumbnailRail doc={a} currentPage={0} onSelect={() => {}} />),
+    );
     expect(calls.map((c) => c.args.pageIndex)).toEqual([0]);
     await settle(calls[0], "AAA");
     expect(calls.map((c) => c.args.pageIndex)).toEqual([0, 1]);
@@ -45,7 +54,9 @@ describe("thumbnail loop", () => {
     expect(calls.map((c) => c.args.pageIndex)).toEqual([0, 1, 2]);
 
     const b = doc("/b.pdf", 2);
-    await act(async () => root.render(<ThumbnailRail doc={b} currentPage={0} onSelect={() => {}} />));
+    await act(async () =>
+      root.render(<ThumbnailRail doc={b} currentPage={0} onSelect={() => {}} />),
+    );
     await settle(calls[2], "STALE"); // a's page 3 answers after b was loaded
     expect(calls.slice(3).map((c) => [c.args.path, c.args.pageIndex])).toEqual([["/b.pdf", 0]]);
     expect(host.querySelectorAll("img")).toHaveLength(1); // a's page 1 stays until replaced
@@ -53,7 +64,10 @@ describe("thumbnail loop", () => {
     await settle(calls[3], "BBB");
     await settle(calls[4], "BBB2");
     expect(calls).toHaveLength(5);
-    expect(Array.from(host.querySelectorAll("img"), (i) => i.getAttribute("alt"))).toEqual(["Page 1", "Page 2"]);
+    expect(Array.from(host.querySelectorAll("img"), (i) => i.getAttribute("alt"))).toEqual([
+      "Page 1",
+      "Page 2",
+    ]);
     expect(host.innerHTML).not.toContain("STALE");
   });
 });

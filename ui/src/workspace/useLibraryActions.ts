@@ -1,7 +1,12 @@
 import { useCallback } from "react";
 import { invoke } from "../ipc";
 import type { StampTemplate } from "../model/types";
-import { duplicateTemplate, moveInList, newStampTemplate, type MoveDirection } from "../panel/libraryOps";
+import {
+  duplicateTemplate,
+  moveInList,
+  newStampTemplate,
+  type MoveDirection,
+} from "../panel/libraryOps";
 
 /**
  * The stamp panel's events carried out with the core's library commands. Every failure goes

@@ -13,7 +13,11 @@ export interface PageImageState {
  * a mark; a newer request makes every older one stale, and a stale answer (image, error or
  * settling) is ignored, so only the latest request can change what is shown.
  */
-export function usePageImage(doc: PdfDocumentInfo | null, pageIndex: number, zoom: number): PageImageState {
+export function usePageImage(
+  doc: PdfDocumentInfo | null,
+  pageIndex: number,
+  zoom: number,
+): PageImageState {
   const [state, setState] = useState<PageImageState>({ image: null, loading: false });
   const latest = useRef(0);
   useEffect(() => {

@@ -27,8 +27,13 @@ export function usePlacedStampMove(opts: {
     const onMove = (e: MouseEvent) => {
       const { page, zoom } = view.current;
       if (!page) return;
-      const to = moveStampBy(page, zoom, move.orig, { dx: e.clientX - move.startX, dy: e.clientY - move.startY });
-      setPlacedStamps((list) => list.map((s) => (s.id === move.stampId ? { ...s, x: to.x, y: to.y } : s)));
+      const to = moveStampBy(page, zoom, move.orig, {
+        dx: e.clientX - move.startX,
+        dy: e.clientY - move.startY,
+      });
+      setPlacedStamps((list) =>
+        list.map((s) => (s.id === move.stampId ? { ...s, x: to.x, y: to.y } : s)),
+      );
     };
     const onUp = () => setMove(null);
     window.addEventListener("mousemove", onMove);
