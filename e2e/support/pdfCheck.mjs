@@ -18,12 +18,16 @@ export function stampRects(file) {
   return rects;
 }
 
-/** The box of red ink on page 1 drawn at 72 dpi, in displayed points from the top-left. */
+/** The box of red ink on page 1 drawn at 72 dpi as displayed (crop box, turned), in points from the top-left. */
 export function redInkBox(file) {
-  const ppm = execFileSync("pdftoppm", ["-r", "72", "-f", "1", "-l", "1", "-singlefile", file], {
-    maxBuffer: 1 << 28,
-    stdio: ["ignore", "pipe", "ignore"],
-  });
+  const ppm = execFileSync(
+    "pdftoppm",
+    ["-r", "72", "-cropbox", "-f", "1", "-l", "1", "-singlefile", file],
+    {
+      maxBuffer: 1 << 28,
+      stdio: ["ignore", "pipe", "ignore"],
+    },
+  );
   let i = 0;
   const token = () => {
     while (/\s/.test(String.fromCharCode(ppm[i]))) i++;
