@@ -1,12 +1,12 @@
-// The workspace in Chromium on the real core (tavrel-cli per command, see cliCore.mjs):
+// The workspace in Chromium on the real core (tavrel-web, or tavrel-cli per command):
 // what the user places is where the saved and the flattened files put it, read back with
 // qpdf and drawn with pdftoppm, on an upright and on a turned page.
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, it } from "vitest";
 import assert from "node:assert/strict";
 import { mkdtemp, rm, writeFile } from "node:fs/promises";
 import os from "node:os";
 import path from "node:path";
-import { coreUnavailable, startCliCore } from "./support/cliCore.mjs";
+import { coreUnavailable, startRealCore } from "./support/cliCore.mjs";
 import { redInkBox, stampRects } from "./support/pdfCheck.mjs";
 import { launchBrowser, openApp } from "./support/browser.mjs";
 import { sampleStamps } from "./support/stamps.mjs";
@@ -34,7 +34,7 @@ function assertNear(actual, expected, tolerance, what) {
   }
 }
 
-describe("workspace on the real core", { skip: missing ?? false }, () => {
+describe.skipIf(missing !== null)("workspace on the real core", () => {
   let browser;
   let core;
   let page;
@@ -42,12 +42,12 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
   let errors;
   let outDir;
 
-  before(async () => {
+  beforeAll(async () => {
     browser = await launchBrowser();
   });
-  after(async () => browser?.close());
+  afterAll(async () => browser?.close());
   beforeEach(async () => {
-    core = await startCliCore();
+    core = await startRealCore();
     outDir = await mkdtemp(path.join(os.tmpdir(), "tavrel-out-"));
     ({ page, context, errors } = await openApp(browser, core.url));
     await page.evaluate(async (t) => {
@@ -64,7 +64,7 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
   });
 
   async function openDocument(file) {
-    core.state.dialogAnswers.push(file);
+    await core.answerDialogs(file);
     const rendered = page.waitForResponse(
       (r) => r.url().endsWith("/ipc") && JSON.parse(r.request().postData()).cmd === "get_page",
     );
@@ -82,7 +82,7 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
 
   async function saveTo(button, name) {
     const out = path.join(outDir, name);
-    core.state.dialogAnswers.push(out);
+    await core.answerDialogs(out);
     await page.getByTestId(button).click();
     await page.getByTestId("busy-bar").waitFor({ state: "detached" });
     assert.equal(await page.getByTestId("error-toast").count(), 0);
@@ -132,7 +132,7 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
   it("warns about signatures, keeps the previous document on Cancel, and shows the core's open error", async () => {
     await openDocument(MINIMAL);
     await placePaid(300, 300);
-    core.state.dialogAnswers.push(SIGNED);
+    await core.answerDialogs(SIGNED);
     await page.getByTestId("open-pdf").click();
     await page.getByText("Digitally Signed PDF").waitFor();
     await page.getByRole("button", { name: "Cancel" }).click();
@@ -140,7 +140,7 @@ describe("workspace on the real core", { skip: missing ?? false }, () => {
 
     const broken = path.join(outDir, "broken.pdf");
     await writeFile(broken, "this is not a PDF\n");
-    core.state.dialogAnswers.push(broken);
+    await core.answerDialogs(broken);
     await page.getByTestId("open-pdf").click();
     const toast = page.getByTestId("error-toast");
     await toast.waitFor();

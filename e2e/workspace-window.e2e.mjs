@@ -1,7 +1,7 @@
 // Open, place and save once in the real window (build/tavrel under Xvfb), native file
 // chooser included. Elements are found through the tutorial server's "query" and clicked
 // with real X events, since GTK ignores synthetic ones.
-import { after, before, describe, it } from "node:test";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, it } from "vitest";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync } from "node:fs";
@@ -57,7 +57,7 @@ async function until(what, fn) {
   }
 }
 
-describe("workspace in the real window", { skip: missing ?? false }, () => {
+describe.skipIf(missing !== null)("workspace in the real window", () => {
   const display = ":" + (90 + (process.pid % 9));
   let xvfb;
   let tavrel;
@@ -66,7 +66,7 @@ describe("workspace in the real window", { skip: missing ?? false }, () => {
 
   const x = (...args) => execFileSync("xdotool", args, { env, encoding: "utf8" }).trim();
 
-  before(async () => {
+  beforeAll(async () => {
     home = await mkdtemp(path.join(os.tmpdir(), "tavrel-home-"));
     env = {
       ...process.env,
@@ -92,7 +92,7 @@ describe("workspace in the real window", { skip: missing ?? false }, () => {
     );
   });
 
-  after(async () => {
+  afterAll(async () => {
     tavrel?.kill();
     xvfb?.kill();
     await rm(home, { recursive: true, force: true });

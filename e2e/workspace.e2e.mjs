@@ -1,7 +1,7 @@
 // The workspace in Chromium against a stand-in core (e2e/support/fakeCore.mjs): page view,
 // thumbnails, stamp panel, placement and what "Save As" sends. The real core's output files
 // are checked in workspace-core.e2e.mjs.
-import { after, afterEach, before, beforeEach, describe, it } from "node:test";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, it } from "vitest";
 import assert from "node:assert/strict";
 import { mkdir } from "node:fs/promises";
 import { startFakeCore } from "./support/fakeCore.mjs";
@@ -20,10 +20,10 @@ let page;
 let context;
 let errors;
 
-before(async () => {
+beforeAll(async () => {
   browser = await launchBrowser();
 });
-after(async () => {
+afterAll(async () => {
   await browser?.close();
 });
 beforeEach(async () => {

@@ -1,9 +1,11 @@
-// The real core behind the workspace in Chromium: serves ui/dist and runs each /ipc call as
+// The real core behind the workspace in Chromium. Without tavrel-web, this serves ui/dist and runs each /ipc call as
 // `tavrel-cli invoke` on a temporary data folder, answering file dialogs from a queue
 // (--answer PATH, or --cancel when the queue is empty). Same shape as fakeCore.mjs.
 import { createServer } from "node:http";
 import { mkdtemp, readFile, rm } from "node:fs/promises";
-import { execFile } from "node:child_process";
+import { execFile, spawn } from "node:child_process";
+import { once } from "node:events";
+import { createInterface } from "node:readline";
 import { existsSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -90,6 +92,10 @@ export async function startCliCore() {
       resolve({
         url: `http://127.0.0.1:${server.address().port}/`,
         state,
+        /** Answers for the next file dialogs, in order; null cancels. */
+        async answerDialogs(...answers) {
+          state.dialogAnswers.push(...answers);
+        },
         calls: (cmd) => state.log.filter((c) => c.cmd === cmd),
         close: async () => {
           await new Promise((r) => server.close(r));
@@ -98,4 +104,43 @@ export async function startCliCore() {
       });
     });
   });
+}
+
+/**
+ * The real core for browser tests: build/tavrel-web when it is built (its dialog queue is
+ * POST /__test/dialog-answers), otherwise the tavrel-cli bridge above.
+ */
+export async function startRealCore() {
+  const web = process.env.TAVREL_WEB ?? path.join(root, "build/tavrel-web");
+  if (!existsSync(web)) return startCliCore();
+  const dataDir = await mkdtemp(path.join(os.tmpdir(), "tavrel-data-"));
+  const child = spawn(web, ["--port", "0", "--data-dir", dataDir], {
+    stdio: ["ignore", "pipe", "inherit"],
+  });
+  const url = await new Promise((resolve, reject) => {
+    child.once("exit", (code) => reject(new Error(`tavrel-web exited early (${code})`)));
+    createInterface({ input: child.stdout }).on("line", (line) => {
+      const m = /^Listening on (http:\/\/127\.0\.0\.1:\d+\/)$/.exec(line);
+      if (m) resolve(m[1]);
+    });
+  });
+  return {
+    url,
+    state: { dataDir },
+    async answerDialogs(...answers) {
+      const r = await fetch(url + "__test/dialog-answers", {
+        method: "POST",
+        headers: { "Content-Type": "application/json" },
+        body: JSON.stringify({ answers }),
+      });
+      if (!r.ok) throw new Error(await r.text());
+    },
+    async close() {
+      if (child.exitCode === null) {
+        child.kill("SIGTERM");
+        await once(child, "exit");
+      }
+      await rm(dataDir, { recursive: true, force: true });
+    },
+  };
 }
