@@ -12,7 +12,8 @@ export function installAutomationHooks(ops: {
   reloadLibrary(): Promise<void>;
 }): () => void {
   const hooks = {
-    __tutorial_invoke: (command: string, args?: object) => invoke(command, args ?? {}),
+    __tutorial_invoke: (command: string, args?: Record<string, unknown>) =>
+      invoke(command, args ?? {}),
     __tutorial_open_file: async (path: string) => {
       const info = await invoke<PdfDocumentInfo | null>("open_pdf_direct", { path });
       if (info) ops.loadDocument(info);
