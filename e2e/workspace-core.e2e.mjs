@@ -15,7 +15,8 @@ const corpus = new URL("../tests/corpus/", import.meta.url).pathname;
 const MINIMAL = corpus + "letter-minimal.pdf";
 const ROTATED = corpus + "rotate-90-inherited.pdf";
 const SIGNED = corpus + "signed-reason.pdf";
-const PAID = sampleStamps[0]; // 160 × 60, red frame and text
+// 160 × 60, red frame and text; its own id and name so the installed defaults cannot clash
+const PAID = { ...sampleStamps[0], id: "e2e_marker", name: "E2E Marker" };
 
 const missing = await coreUnavailable([
   ["get_stamps"],
@@ -54,7 +55,7 @@ describe.skipIf(missing !== null)("workspace on the real core", () => {
       await window.__tutorial_invoke("save_stamp_template", { template: t });
       await window.__tutorial_reload_stamps();
     }, PAID);
-    await page.getByTestId("stamp-paid").waitFor();
+    await page.getByTestId("stamp-e2e-marker").waitFor();
   });
   afterEach(async () => {
     await context.close();
@@ -74,7 +75,7 @@ describe.skipIf(missing !== null)("workspace on the real core", () => {
   }
 
   async function placePaid(px, py) {
-    await page.getByTestId("stamp-paid").click();
+    await page.getByTestId("stamp-e2e-marker").click();
     const box = await page.getByTestId("page-container").boundingBox();
     await page.mouse.click(box.x + px, box.y + py);
     await page.getByTestId("place-stamp").click();

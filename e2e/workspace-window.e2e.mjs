@@ -17,7 +17,8 @@ import { stampRects } from "./support/pdfCheck.mjs";
 const root = fileURLToPath(new URL("../", import.meta.url));
 const app = process.env.TAVREL_APP ?? path.join(root, "build/tavrel");
 const MINIMAL = path.join(root, "tests/corpus/letter-minimal.pdf");
-const PAID = sampleStamps[0];
+// its own id and name so the installed defaults cannot clash
+const PAID = { ...sampleStamps[0], id: "e2e_marker", name: "E2E Marker" };
 
 const missing = !existsSync(app)
   ? `${app} is not built`
@@ -170,7 +171,7 @@ describe.skipIf(missing !== null)("workspace in the real window", () => {
       async () => (await evalJs("!!document.querySelector('.page-image')")) === true,
     );
 
-    await clickElement('[data-testid="stamp-paid"]');
+    await clickElement('[data-testid="stamp-e2e-marker"]');
     await clickElement('[data-testid="page-container"]', [306, 396]);
     await clickElement('[data-testid="place-stamp"]');
     assert.equal(

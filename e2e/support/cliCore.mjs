@@ -14,6 +14,7 @@ import { fileURLToPath } from "node:url";
 const root = fileURLToPath(new URL("../../", import.meta.url));
 const dist = path.join(root, "ui/dist/");
 export const cliPath = process.env.TAVREL_CLI ?? path.join(root, "build/tavrel-cli");
+const webPath = process.env.TAVREL_WEB ?? path.join(root, "build/tavrel-web");
 const types = {
   ".html": "text/html",
   ".js": "text/javascript",
@@ -44,6 +45,10 @@ function cli(dataDir, cmd, args, answer) {
 /** Why the real core cannot serve these tests yet, or null when it can. */
 export async function coreUnavailable(commands) {
   if (!existsSync(cliPath)) return `${cliPath} is not built`;
+  const help = await new Promise((r) => execFile(cliPath, ["--help"], (_e, out) => r(String(out))));
+  if (!existsSync(webPath) && !help.includes("--answer")) {
+    return `${webPath} is not built and tavrel-cli cannot answer file dialogs`;
+  }
   const dir = await mkdtemp(path.join(os.tmpdir(), "tavrel-probe-"));
   try {
     for (const [cmd, args] of commands) {
@@ -111,10 +116,9 @@ export async function startCliCore() {
  * POST /__test/dialog-answers), otherwise the tavrel-cli bridge above.
  */
 export async function startRealCore() {
-  const web = process.env.TAVREL_WEB ?? path.join(root, "build/tavrel-web");
-  if (!existsSync(web)) return startCliCore();
+  if (!existsSync(webPath)) return startCliCore();
   const dataDir = await mkdtemp(path.join(os.tmpdir(), "tavrel-data-"));
-  const child = spawn(web, ["--port", "0", "--data-dir", dataDir], {
+  const child = spawn(webPath, ["--port", "0", "--data-dir", dataDir], {
     stdio: ["ignore", "pipe", "inherit"],
   });
   const url = await new Promise((resolve, reject) => {
