@@ -158,7 +158,7 @@ describe("end of a transform", () => {
     ],
     [
       "rect without size uses 50 x 50",
-      { type: "rect", x: 0, y: 0, w: 0, h: 0 },
+      { type: "rect", x: 0, y: 0 } as unknown as StampElement,
       node({ scaleX: 2, scaleY: 0.5, rotation: 30 }),
       { x: 0, y: 0, w: 100, h: 25, rotation: 30 },
     ],

@@ -137,8 +137,8 @@ export function transformEndChanges(
       return {
         changes: {
           ...positionChanges(el, node, cw),
-          w: Math.max(MIN_SIZE, (el.w || 50) * sx),
-          h: Math.max(MIN_SIZE, (el.h || 50) * sy),
+          w: Math.max(MIN_SIZE, (el.w ?? 50) * sx),
+          h: Math.max(MIN_SIZE, (el.h ?? 50) * sy),
           rotation,
         },
       };
@@ -147,8 +147,8 @@ export function transformEndChanges(
         changes: {
           cx: node.x,
           cy: node.y,
-          rx: Math.max(MIN_SIZE, (el.rx || 20) * sx),
-          ry: Math.max(MIN_SIZE, (el.ry || 20) * sy),
+          rx: Math.max(MIN_SIZE, (el.rx ?? 20) * sx),
+          ry: Math.max(MIN_SIZE, (el.ry ?? 20) * sy),
           rotation,
         },
       };
@@ -156,7 +156,7 @@ export function transformEndChanges(
       return {
         changes: {
           ...positionChanges(el, node, cw),
-          fontSize: Math.max(MIN_FONT_SIZE, (el.fontSize || 12) * sx),
+          fontSize: Math.max(MIN_FONT_SIZE, (el.fontSize ?? 12) * sx),
           rotation,
         },
       };
