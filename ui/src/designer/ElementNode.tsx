@@ -31,6 +31,8 @@ export function ElementNode(props: ElementNodeProps) {
     ref: (node: Konva.Node | null) => props.nodeRef(index, node),
     onClick: () => props.onSelect(index),
     onTap: () => props.onSelect(index),
+    // Grabbing an element to move it selects it too, as the transform frame then follows it.
+    onDragStart: () => props.onSelect(index),
     onDragEnd: (e: Konva.KonvaEventObject<DragEvent>) => props.onDragEnd(index, e.target),
     onTransformEnd: (e: Konva.KonvaEventObject<Event>) => props.onTransformEnd(index, e.target),
   };
