@@ -154,6 +154,8 @@ export function DesignerCanvas(props: DesignerCanvasProps) {
                 enabledAnchors={anchors.enabledAnchors}
                 keepRatio={anchors.keepRatio}
                 boundBoxFunc={acceptFrameBox}
+                // The frame is the element's own box, so its scale maps straight onto w and h.
+                ignoreStroke
                 anchorSize={8}
                 anchorCornerRadius={2}
                 borderStroke="#2f7eda"

@@ -40,8 +40,43 @@ const SAMPLE: StampTemplate = {
   ],
 };
 
+// The panel's new stamp, as the designer first sees it after "+".
+const NEW_STAMP: StampTemplate = {
+  id: "custom_1",
+  name: "New Stamp",
+  fields: [],
+  color: "#2f7eda",
+  width: 200,
+  height: 80,
+  rotation: 0,
+  elements: [
+    {
+      type: "rect",
+      x: 0,
+      y: 0,
+      w: 200,
+      h: 80,
+      fill: "transparent",
+      stroke: "#2f7eda",
+      strokeWidth: 2,
+      cornerRadius: 4,
+    },
+    {
+      type: "text",
+      x: 100,
+      y: 40,
+      content: "NEW STAMP",
+      fontSize: 18,
+      fontFamily: "Helvetica-Bold",
+      color: "#2f7eda",
+      align: "center",
+    },
+  ],
+};
+
 function makeSamplePicture(): string {
   const canvas = document.createElement("canvas");
+  // The core hands back pictures of at most 200 x 200.
   canvas.width = 200;
   canvas.height = 100;
   const g = canvas.getContext("2d")!;
@@ -77,7 +112,7 @@ function Harness() {
   }
   return (
     <StampDesigner
-      template={SAMPLE}
+      template={new URLSearchParams(location.search).has("new") ? NEW_STAMP : SAMPLE}
       onSave={(t) => {
         setSaved(t);
         setOpen(false);
