@@ -9,6 +9,7 @@ import {
   acceptFrameBox,
   canvasFrame,
   dragEndChanges,
+  roundChanges,
   transformEndChanges,
   transformerAnchors,
   type GestureResult,
@@ -62,7 +63,7 @@ export function DesignerCanvas(props: DesignerCanvasProps) {
 
   const apply = (index: number, node: Konva.Node, result: GestureResult) => {
     if (result.resetPosition) node.position(result.resetPosition);
-    props.onUpdateElement(index, result.changes);
+    props.onUpdateElement(index, roundChanges(result.changes));
   };
 
   const onDragEnd = (index: number, node: Konva.Node) => {

@@ -6,6 +6,7 @@ import {
   canvasFontStyle,
   canvasFrame,
   dragEndChanges,
+  roundChanges,
   textLayout,
   transformEndChanges,
   transformerAnchors,
@@ -241,5 +242,16 @@ describe("path outline translation", () => {
     ["M0 0 10 10", "M 5 -2 15 8"],
   ])("%s", (d, moved) => {
     expect(translatePathData(d, 5, -2)).toBe(moved);
+  });
+});
+
+describe("gesture rounding", () => {
+  it("keeps hundredths of a unit and leaves texts alone", () => {
+    expect(roundChanges({ x: 20.000000000000004, y: 29.53267, d: "M 1 2", w: 5 })).toEqual({
+      x: 20,
+      y: 29.53,
+      d: "M 1 2",
+      w: 5,
+    });
   });
 });

@@ -199,3 +199,14 @@ export function acceptFrameBox<B extends { width: number; height: number }>(
   }
   return newBox;
 }
+
+// Pointer positions divided by the zoom leave float noise (20.000000000000004); a hundredth
+// of a point is far below what a PDF or a screen shows, and keeps the property panel legible.
+export function roundChanges(changes: ElementChanges): ElementChanges {
+  return Object.fromEntries(
+    Object.entries(changes).map(([k, v]) => [
+      k,
+      typeof v === "number" ? Math.round(v * 100) / 100 : v,
+    ]),
+  );
+}
