@@ -76,7 +76,7 @@ async function startWeb(dataDir) {
     cwd: ROOT,
     stdio: ["ignore", "pipe", "pipe"],
   });
-  // tavrel-web prints the address it listens on once it is ready.
+  // tavrel-web prints "Listening on http://127.0.0.1:PORT/" once it is ready.
   const url = await new Promise((resolve, reject) => {
     let seen = "";
     const onData = (data) => {
@@ -127,8 +127,9 @@ export async function startDesignerSession() {
     pageErrors,
     dataDir,
     invoke: (cmd, args = {}) => post("/ipc", { cmd, args }),
-    answerNextDialog: (file) => post("/test/dialog", { answer: file }),
-    cancelNextDialog: () => post("/test/dialog", { cancel: true }),
+    // The shell answers its dialogs from a queue, in order; null cancels one.
+    answerNextDialog: (file) => post("/__test/dialog-answers", { answers: [file] }),
+    cancelNextDialog: () => post("/__test/dialog-answers", { answers: [null] }),
     async writePng(name, width, height) {
       const file = path.join(dataDir, name);
       await writeFile(file, makePng(width, height));
