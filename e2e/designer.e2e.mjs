@@ -177,6 +177,17 @@ describe("stamp designer", { concurrency: false }, () => {
     close(await propValue("rotation"), 10, "rotation");
   });
 
+  it("the canvas follows Width, and a cleared Width falls back to 200", async () => {
+    const { page } = s;
+    const width = page.locator('[data-testid="canvas-width"]');
+    const stageWidth = async () =>
+      (await page.locator('[data-testid="designer-canvas"] canvas').first().boundingBox()).width;
+    await width.fill("300");
+    close(await stageWidth(), 900, "300 units at zoom 3", 1);
+    await width.fill("");
+    close(await stageWidth(), 600, "cleared width", 1);
+  });
+
   it("previews the rotation: the surface turns and clicks select nothing", async () => {
     const { page } = s;
     assert.equal(await page.locator('[data-testid="preview-rotation"]').count(), 0);
