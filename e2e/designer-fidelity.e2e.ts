@@ -1,18 +1,14 @@
 // A stamp drawn in the designer looks the same on the page view as in the PDF it is saved to:
 // the stamp's area of the page view's screenshot is compared with the same area of the saved
 // page rendered by PDFium, both at one pixel per point.
-// Run: node --test e2e/designer-fidelity.e2e.mjs (after the build).
+import { existsSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import type { Page } from "playwright-core";
+import { afterAll, beforeAll, expect, it } from "vitest";
+import { startDesignerSession, type DesignerSession } from "./designer-session";
+import { repoRoot } from "./support/paths";
 
-import assert from "node:assert/strict";
-import { existsSync } from "node:fs";
-import { writeFile } from "node:fs/promises";
-import path from "node:path";
-import { fileURLToPath } from "node:url";
-import { after, before, it } from "node:test";
-import { startDesignerSession } from "./designerSession.e2e-support.mjs";
-
-const ROOT = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "..");
-const PDF = path.join(ROOT, "tests/corpus/letter-minimal.pdf"); // a blank 612 x 792 page
+const PDF = join(repoRoot, "tests/corpus/letter-minimal.pdf"); // a blank 612 x 792 page
 const FONTS = [
   "Helvetica",
   "Helvetica-Bold",
@@ -81,32 +77,39 @@ const ELEMENTS = [
   { type: "line", x1: 150, y1: 130, x2: 230, y2: 122, stroke: "#dc2626", strokeWidth: 2 },
 ];
 
-let s;
-before(async () => {
+let s: DesignerSession;
+beforeAll(async () => {
   s = await startDesignerSession();
 });
-after(async () => {
+afterAll(async () => {
   await s?.close();
 });
 
+interface Area {
+  x: number;
+  y: number;
+  w: number;
+  h: number;
+}
+
 // Mean absolute difference per channel (0-255) and the share of pixels whose largest
 // channel difference exceeds 64, over a rectangle of two same-sized PNG images.
-async function compare(page, a, b, box) {
+async function compare(page: Page, a: string, b: string, box: Area) {
   return page.evaluate(
     async ({ a, b, box }) => {
-      const load = (src) =>
-        new Promise((resolve, reject) => {
+      const load = (src: string) =>
+        new Promise<HTMLImageElement>((resolve, reject) => {
           const img = new Image();
           img.onload = () => resolve(img);
           img.onerror = reject;
           img.src = src;
         });
-      const pixels = async (src) => {
+      const pixels = async (src: string) => {
         const img = await load(src);
         const c = document.createElement("canvas");
         c.width = box.w;
         c.height = box.h;
-        const g = c.getContext("2d");
+        const g = c.getContext("2d")!;
         g.drawImage(img, -box.x, -box.y);
         return g.getImageData(0, 0, box.w, box.h).data;
       };
@@ -141,8 +144,16 @@ it("a designed stamp on the page view matches its PDFium render", async () => {
   await page.locator('[data-testid="canvas-width"]').fill("240");
   await page.locator('[data-testid="canvas-height"]').fill("140");
   await page.locator('[data-testid="template-name"]').fill("Fidelity");
-  for (const el of ELEMENTS) await page.evaluate((e) => window.__STAMP_EDITOR_ADD_ELEMENT__(e), el);
-  await s.answerNextDialog(await s.writePng("logo.png", 1000, 500));
+  for (const el of ELEMENTS) {
+    await page.evaluate(
+      (e) =>
+        (
+          window as unknown as { __STAMP_EDITOR_ADD_ELEMENT__(e: object): void }
+        ).__STAMP_EDITOR_ADD_ELEMENT__(e),
+      el,
+    );
+  }
+  await s.answerNextDialog(s.writePng("logo.png", 1000, 500));
   await page.click('[data-testid="add-image"]');
   await page.locator(`[data-testid="layer-${ELEMENTS.length}"]`).waitFor();
   for (const [key, value] of [
@@ -156,26 +167,35 @@ it("a designed stamp on the page view matches its PDFium render", async () => {
   await page.click('[data-testid="editor-save"]');
   await page.locator('[data-testid="stamp-fidelity"]').waitFor();
 
-  const info = await page.evaluate((p) => window.__tutorial_open_file(p), PDF);
-  assert.equal(info.page_count, 1);
+  const info = await page.evaluate(
+    (p) =>
+      (
+        window as unknown as { __tutorial_open_file(p: string): Promise<{ page_count: number }> }
+      ).__tutorial_open_file(p),
+    PDF,
+  );
+  expect(info.page_count).toBe(1);
   const container = page.locator('[data-testid="page-container"]');
   await container.locator("img").first().waitFor();
   await page.click('[data-testid="stamp-fidelity"]');
-  const box = await container.boundingBox();
+  const box = (await container.boundingBox())!;
   // at zoom 1 this marks the middle of the stamp's bottom edge at page point (306, 392)
   await page.mouse.click(box.x + 306, box.y + 400);
   await page.click('[data-testid="place-stamp"]');
   await page.mouse.move(1, 1); // no hover glow in the screenshot
   const shot = (await container.screenshot()).toString("base64");
 
-  const out = path.join(s.dataDir, "stamped.pdf");
+  const out = join(s.shell.dataDir, "stamped.pdf");
   await s.answerNextDialog(out);
   await page.click('[data-testid="save-as"]');
   // The core writes the file whole before it answers and the page clears busy.
-  await page.waitForFunction(() => !document.querySelector('[data-testid="save-as"]')?.disabled);
+  await page.waitForFunction(
+    () =>
+      !(document.querySelector('[data-testid="save-as"]') as HTMLButtonElement | null)?.disabled,
+  );
   for (let i = 0; i < 100 && !existsSync(out); i++) await new Promise((r) => setTimeout(r, 100));
-  assert.ok(existsSync(out), "saved PDF exists");
-  const render = await s.invoke("get_page", { path: out, pageIndex: 0, scale: 1 });
+  expect(existsSync(out)).toBe(true);
+  const render = await s.invoke<string>("get_page", { path: out, pageIndex: 0, scale: 1 });
 
   // The stamp occupies left 186, top 792 - 392 - 140 = 260, 240 x 140; add a margin for the
   // rotated rectangle's corner and anti-aliasing.
@@ -185,11 +205,11 @@ it("a designed stamp on the page view matches its PDFium render", async () => {
   const stamp = await compare(page, screenshot, pdfium, area);
   const blank = await compare(page, screenshot, pdfium, { x: 20, y: 20, w: 150, h: 150 });
   if (process.env.FIDELITY_OUT) {
-    await writeFile(path.join(process.env.FIDELITY_OUT, "view.png"), Buffer.from(shot, "base64"));
-    await writeFile(path.join(process.env.FIDELITY_OUT, "pdf.png"), Buffer.from(render, "base64"));
+    writeFileSync(join(process.env.FIDELITY_OUT, "view.png"), Buffer.from(shot, "base64"));
+    writeFileSync(join(process.env.FIDELITY_OUT, "pdf.png"), Buffer.from(render, "base64"));
   }
   console.log(`fidelity: stamp area ${JSON.stringify(stamp)}, blank area ${JSON.stringify(blank)}`);
-  assert.ok(blank.meanAbs < 1, "the page outside the stamp is the same image");
-  assert.ok(stamp.meanAbs < 10, `mean difference ${stamp.meanAbs.toFixed(2)} over the stamp`);
-  assert.ok(stamp.farShare < 0.08, `${(stamp.farShare * 100).toFixed(1)} % of pixels far apart`);
+  expect(blank.meanAbs).toBeLessThan(1); // the page outside the stamp is the same image
+  expect(stamp.meanAbs).toBeLessThan(10);
+  expect(stamp.farShare).toBeLessThan(0.08);
 });
