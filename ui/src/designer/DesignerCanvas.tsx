@@ -68,7 +68,7 @@ export function DesignerCanvas(props: DesignerCanvasProps) {
 
   const onDragEnd = (index: number, node: Konva.Node) => {
     const el = elements[index];
-    if (el) apply(index, node, dragEndChanges(el, node.position(), cw));
+    if (el) apply(index, node, dragEndChanges(el, node.position()));
   };
 
   const onTransformEnd = (index: number, node: Konva.Node) => {
@@ -82,7 +82,7 @@ export function DesignerCanvas(props: DesignerCanvasProps) {
       rotation: node.rotation(),
     };
     node.scale({ x: 1, y: 1 });
-    apply(index, node, transformEndChanges(el, geometry, cw));
+    apply(index, node, transformEndChanges(el, geometry));
   };
 
   const onSelectElement = (index: number) => {

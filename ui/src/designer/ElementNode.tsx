@@ -59,6 +59,7 @@ export function ElementNode(props: ElementNodeProps) {
           x={layout.x}
           y={layout.y}
           width={layout.width}
+          offsetX={layout.offsetX}
           align={layout.align}
           wrap="none"
           text={el.content ?? ""}

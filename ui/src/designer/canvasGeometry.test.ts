@@ -85,24 +85,23 @@ describe("text layout", () => {
     content: "PAID",
     ...over,
   });
+  // The node sits on the anchor; offsetX moves its box so the anchor is the box's middle
+  // (centred) or end (right-aligned).
   it.each([
-    // centred with x > 0: a canvas-wide box whose middle is x
-    [{ align: "center" }, { x: 0, y: 20, width: 200, align: "center" }],
+    [{ align: "center" }, { x: 100, y: 20, width: 200, offsetX: 100, align: "center" }],
     [
       { align: "center", x: 30 },
-      { x: -70, y: 20, width: 200, align: "center" },
+      { x: 30, y: 20, width: 200, offsetX: 100, align: "center" },
     ],
     // centred at x 0 has no box
     [
       { align: "center", x: 0 },
-      { x: 0, y: 20, width: undefined, align: "center" },
+      { x: 0, y: 20, offsetX: 0, align: "center" },
     ],
-    [{ align: "right" }, { x: 100, y: 20, width: undefined, align: "right" }],
-    [{}, { x: 100, y: 20, width: undefined, align: "left" }],
+    [{ align: "right" }, { x: 100, y: 20, width: 200, offsetX: 200, align: "right" }],
+    [{}, { x: 100, y: 20, offsetX: 0, align: "left" }],
   ])("%j", (over, expected) => {
-    expect(textLayout(text(over as Partial<TextElement>), 200)).toEqual(
-      Object.fromEntries(Object.entries(expected).filter(([, v]) => v !== undefined)),
-    );
+    expect(textLayout(text(over as Partial<TextElement>), 200)).toEqual(expected);
   });
 });
 
@@ -122,11 +121,11 @@ describe("end of a drag", () => {
       { x: 50, y: 30 },
       { cx: 50, cy: 30 },
     ],
-    // centred text at x 100 on a 200 canvas: its box starts at 0; dragged 10 right -> x 110
+    // centred text at x 100: its node sits on the anchor, so dragged 10 right it is at 110
     [
       "centred text",
       { type: "text", x: 100, y: 20, content: "A", align: "center" },
-      { x: 10, y: 22 },
+      { x: 110, y: 22 },
       { x: 110, y: 22 },
     ],
     ["left text", { type: "text", x: 10, y: 10, content: "A" }, { x: 20, y: 12 }, { x: 20, y: 12 }],
@@ -142,7 +141,7 @@ describe("end of a drag", () => {
     ],
   ];
   it.each(cases)("%s", (_, el, pos, changes, reset) => {
-    const r = dragEndChanges(el, pos, 200);
+    const r = dragEndChanges(el, pos);
     expect(r.changes).toEqual(changes);
     expect(r.resetPosition).toEqual(reset);
   });
@@ -182,11 +181,12 @@ describe("end of a transform", () => {
       node({ x: 10, y: 10, scaleX: 2, scaleY: 0.3 }),
       { x: 10, y: 10, fontSize: 28, rotation: 0 },
     ],
+    // turned about its anchor: the node's position is still the anchor
     [
-      "centred text keeps the centred-box conversion",
+      "centred text turned and squeezed",
       { type: "text", x: 100, y: 10, content: "A", align: "center" },
-      node({ x: 5, y: 10, scaleX: 0.1, rotation: 15 }),
-      { x: 105, y: 10, fontSize: 4, rotation: 15 },
+      node({ x: 100, y: 10, scaleX: 0.1, rotation: 15 }),
+      { x: 100, y: 10, fontSize: 4, rotation: 15 },
     ],
     [
       "line drops scale and position",
@@ -202,7 +202,7 @@ describe("end of a transform", () => {
     ],
   ];
   it.each(cases)("%s", (_, el, n, changes) => {
-    expect(transformEndChanges(el, n, 200).changes).toEqual(changes);
+    expect(transformEndChanges(el, n).changes).toEqual(changes);
   });
 });
 

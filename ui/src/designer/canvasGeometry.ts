@@ -51,7 +51,10 @@ export function canvasFontStyle(fontFamily: string | null | undefined): string {
   return words.length ? words.join(" ") : "normal";
 }
 
-// A centred text is laid out in a box as wide as the canvas whose middle is the text's x.
+// A centred text is laid out in a box as wide as the canvas whose middle is the text's x; a
+// right-aligned one in such a box ending at x. The node's origin is shifted onto that anchor
+// (offsetX), so the node's position is the element's (x, y) and the node turns about it, as
+// the preview turns a text: no position conversion is needed after a gesture, rotated or not.
 export function isCenteredBox(el: TextElement): boolean {
   return el.align === "center" && (el.x ?? 0) > 0;
 }
@@ -60,14 +63,16 @@ export interface TextLayout {
   x: number;
   y: number;
   width?: number;
+  offsetX: number;
   align: string;
 }
 
 export function textLayout(el: TextElement, cw: number): TextLayout {
   const x = el.x ?? 0;
   const y = el.y ?? 0;
-  if (isCenteredBox(el)) return { x: x - cw / 2, y, width: cw, align: "center" };
-  return { x, y, align: el.align ?? "left" };
+  if (isCenteredBox(el)) return { x, y, width: cw, offsetX: cw / 2, align: "center" };
+  if (el.align === "right") return { x, y, width: cw, offsetX: cw, align: "right" };
+  return { x, y, offsetX: 0, align: el.align ?? "left" };
 }
 
 // What the scene node reports at the end of a gesture.
@@ -85,17 +90,12 @@ export interface GestureResult {
   resetPosition?: { x: number; y: number };
 }
 
-// Position of a box-like node as element coordinates.
-function positionChanges(el: StampElement, node: { x: number; y: number }, cw: number) {
-  if (el.type === "text" && isCenteredBox(el)) return { x: node.x + cw / 2, y: node.y };
+// Position of a box-like node as element coordinates (a text node's origin is its anchor).
+function positionChanges(node: { x: number; y: number }) {
   return { x: node.x, y: node.y };
 }
 
-export function dragEndChanges(
-  el: StampElement,
-  node: { x: number; y: number },
-  cw: number,
-): GestureResult {
+export function dragEndChanges(el: StampElement, node: { x: number; y: number }): GestureResult {
   switch (el.type) {
     case "line":
       return {
@@ -117,18 +117,14 @@ export function dragEndChanges(
         resetPosition: { x: 0, y: 0 },
       };
     default:
-      return { changes: positionChanges(el, node, cw) };
+      return { changes: positionChanges(node) };
   }
 }
 
 const MIN_SIZE = 5;
 const MIN_FONT_SIZE = 4;
 
-export function transformEndChanges(
-  el: StampElement,
-  node: NodeGeometry,
-  cw: number,
-): GestureResult {
+export function transformEndChanges(el: StampElement, node: NodeGeometry): GestureResult {
   const { scaleX: sx, scaleY: sy } = node;
   const rotation = node.rotation;
   switch (el.type) {
@@ -136,7 +132,7 @@ export function transformEndChanges(
     case "image":
       return {
         changes: {
-          ...positionChanges(el, node, cw),
+          ...positionChanges(node),
           w: Math.max(MIN_SIZE, (el.w ?? 50) * sx),
           h: Math.max(MIN_SIZE, (el.h ?? 50) * sy),
           rotation,
@@ -155,7 +151,7 @@ export function transformEndChanges(
     case "text":
       return {
         changes: {
-          ...positionChanges(el, node, cw),
+          ...positionChanges(node),
           fontSize: Math.max(MIN_FONT_SIZE, (el.fontSize ?? 12) * sx),
           rotation,
         },
