@@ -39,7 +39,8 @@ std::vector<std::filesystem::path> pdfium_candidate_dirs(const PdfiumSearch& sea
 // counts, so a folder of that name is chosen and then fails to load). Empty when none.
 std::filesystem::path find_pdfium_dir(const PdfiumSearch& search);
 
-// One bound and initialised library. Move-only; the entry points stay at a fixed address
+// One bound and initialised library. A thread holding a binding must not bind again (nor call
+// a command function that does): it would wait for itself. Move-only; the entry points stay at a fixed address
 // for the binding's whole life, so documents may keep a pointer to them.
 class PdfiumBinding {
 public:

@@ -110,8 +110,17 @@ export interface SaveStamp {
 
 export interface PageSize {
   index: number;
+  /** Displayed size in points: the crop box turned by `rotation` (swapped for 90 and 270). */
   width: number;
   height: number;
+  /** The page's /Rotate as shown, inherited included: 0, 90, 180 or 270 degrees clockwise. */
+  rotation?: number;
+  /**
+   * Visible area in PDF user space, [left, bottom, right, top]. A displayed point (dx, dy),
+   * origin top-left, y down, maps to user space (x, y) as
+   *   0: (L + dx, T - dy)   90: (L + dy, B + dx)   180: (R - dx, B + dy)   270: (R - dy, T - dx)
+   */
+  crop_box?: [number, number, number, number];
 }
 
 export interface PdfDocumentInfo {
