@@ -212,7 +212,7 @@ TEST(PdfEngineElementAppearance, RectangleBlocks) {
     auto turned = rect(0, 0, 20, 10);
     turned.rotation = 90, turned.fill = "#000000";
     lines = element_block(turned);
-    EXPECT_EQ(lines[1], "1 0 0 1 10.0000 75.0000 cm");  // about the rectangle's centre
+    EXPECT_EQ(lines[1], "1 0 0 1 0.0000 80.0000 cm");  // about its top-left corner, as on screen
 }
 
 TEST(PdfEngineElementAppearance, EllipseLineAndPathBlocks) {
@@ -238,7 +238,7 @@ TEST(PdfEngineElementAppearance, EllipseLineAndPathBlocks) {
     p.fill = "#00ff00";
     p.rotation = 45;
     auto lines = element_block(p);
-    EXPECT_EQ(lines[1], "1 0 0 1 0.0000 0.0000 cm");  // about the stamp's lower-left corner
+    EXPECT_EQ(lines[1], "1 0 0 1 0.0000 80.0000 cm");  // about the stamp's top-left corner, as on screen
     EXPECT_EQ(Lines(lines.begin() + 4, lines.end()),
               (Lines{"0.0000 80.0000 m", "10.0000 70.0000 l", "h", "0.000 1.000 0.000 rg", "f", "Q"}));
 }

@@ -125,3 +125,11 @@ TEST(StampRecords, NonFiniteNumbersAreWrittenAsNull) {
     EXPECT_EQ(write_compact(t),
               R"({"id":"a","name":"A","fields":[],"color":"#000000","width":null,"height":null,"elements":null,"rotation":null})");
 }
+
+TEST(StrictJson, RefusesHostileNestingQuickly) {
+    const std::string deep(1 << 20, '[');
+    auto r = json::parse_value(deep);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "recursion limit exceeded at line 1 column 129");
+    EXPECT_TRUE(json::parse_value(std::string(100, '[') + std::string(100, ']')).ok());
+}

@@ -43,6 +43,8 @@ std::string escape_pointer_token(const std::string& key) {
 // end position of every value.
 class StrictSax {
 public:
+    static constexpr std::size_t kMaxDepth = 128;
+
     StrictSax(const TextPosition& input, PositionMap* positions)
         : input_(input), positions_(positions) {}
 
@@ -95,7 +97,8 @@ private:
         return false;
     }
 
-    // Places a new value in its parent and returns it with its pointer.
+    // Places a new value in its parent and returns it with its pointer (built only when
+    // positions are kept: it costs a string per level).
     std::pair<Value*, std::string> place(Value v) {
         if (stack_.empty()) {
             root_ = std::move(v);
@@ -105,9 +108,11 @@ private:
         if (f.value->is_object()) {
             Value& slot = (*f.value)[f.pending_key];
             slot = std::move(v);
+            if (!positions_) return {&slot, {}};
             return {&slot, f.pointer + "/" + escape_pointer_token(f.pending_key)};
         }
         f.value->push_back(std::move(v));
+        if (!positions_) return {&f.value->back(), {}};
         return {&f.value->back(), f.pointer + "/" + std::to_string(f.value->size() - 1)};
     }
 
@@ -118,6 +123,9 @@ private:
     }
 
     bool open(Value v) {
+        // Writing, copying and destroying values recurse once per level; a hostile request
+        // nested far deeper than any record would exhaust the stack.
+        if (stack_.size() >= kMaxDepth) return fail("recursion limit exceeded");
         auto [ptr, pointer] = place(std::move(v));
         stack_.push_back(Frame{ptr, std::move(pointer), {}});
         return true;

@@ -44,7 +44,10 @@ public:
     void operator()(const RectElement& e) {
         double L = e.x, B = H_ - e.y - e.h, R = L + e.w, T = B + e.h;
         begin(e);
-        rotate_about(out_, e.rotation, L + e.w * 0.5, B + e.h * 0.5);
+        // Elements turn about the same pivot as on screen (the preview and the designer), so the
+        // saved stamp looks as designed: the top-left corner for rectangles, texts and images,
+        // the centre for ellipses, the stamp's top-left corner for lines and paths.
+        rotate_about(out_, e.rotation, L, T);
         if (e.cornerRadius && *e.cornerRadius > 0) {
             double r = std::min({*e.cornerRadius, e.w * 0.5, e.h * 0.5});
             double k = r * kKappa;
@@ -81,7 +84,7 @@ public:
     void operator()(const LineElement& e) {
         double y1 = H_ - e.y1, y2 = H_ - e.y2;
         begin(e);
-        rotate_about(out_, e.rotation, (e.x1 + e.x2) * 0.5, (y1 + y2) * 0.5);
+        rotate_about(out_, e.rotation, 0, H_);
         auto rgb = e.stroke ? parse_hex_color(*e.stroke) : std::nullopt;
         // An absent stroke draws in the current colour (black); a stroke that is given but is
         // no colour ("none", "transparent") means the line is not painted, as the preview shows.
@@ -100,7 +103,7 @@ public:
         if (!res_.fonts.count(font.resource)) res_.fonts[font.resource] = make_standard_font(pdf_, font.base_font);
         std::string text = substitute_placeholders(e.content, stamp_.fields, stamp_.template_name);
         double baseline = (H_ - e.y) - 0.72 * size;
-        rotate_about(out_, e.rotation, e.x, baseline);
+        rotate_about(out_, e.rotation, e.x, H_ - e.y);
         if (e.color)
             if (auto rgb = parse_hex_color(*e.color)) write_color(out_, *rgb, false);
         out_ += "BT\n/";
@@ -123,7 +126,7 @@ public:
         res_.images[name] = *image;
         double B = H_ - e.y - e.h;
         begin(e);
-        rotate_about(out_, e.rotation, e.x + e.w * 0.5, B + e.h * 0.5);
+        rotate_about(out_, e.rotation, e.x, B + e.h);
         append_fixed(out_, e.w, 4);
         out_ += "0 0 ";
         line(out_, {e.h, e.x, B}, "cm");
@@ -132,7 +135,7 @@ public:
 
     void operator()(const PathElement& e) {
         begin(e);
-        rotate_about(out_, e.rotation, 0, 0);
+        rotate_about(out_, e.rotation, 0, H_);
         write_path_data(out_, e.d, H_);
         write_paint(out_, e.fill, e.stroke, e.strokeWidth);
         out_ += "Q\n";
