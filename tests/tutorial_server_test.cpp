@@ -124,10 +124,15 @@ TEST(TutorialServer, AnswersEachRequestKindOnOneConnection) {
 TEST(TutorialServer, ParseErrorsAreValidJsonAndTheConnectionGoesOn) {
     RunningServer s;
     LineClient client(s.port);
-    for (const char* bad : {"not json", R"({"type":"ping")", R"({"type":"ping","type":"eval"})"}) {
-        ASSERT_TRUE(client.send(std::string(bad) + "\n"));
+    // Deep nesting is refused before anything recurses over it: a mebibyte of "[", and
+    // arguments that would otherwise be written back out level by level.
+    const std::string deep(1u << 20, '[');
+    const std::string deep_args = R"({"type":"invoke","command":"get_stamps","args":)" + std::string(300, '[') +
+                                  std::string(300, ']') + "}";
+    for (const std::string& bad : {std::string("not json"), std::string(R"({"type":"ping")"), deep, deep_args}) {
+        ASSERT_TRUE(client.send(bad + "\n"));
         auto reply = client.read_line();
-        ASSERT_TRUE(reply) << bad;
+        ASSERT_TRUE(reply) << bad.substr(0, 40);
         auto parsed = json::parse_value(*reply);
         ASSERT_TRUE(parsed.ok()) << *reply;
         EXPECT_EQ(parsed.value().size(), 1u);

@@ -22,6 +22,28 @@ const std::string* text_member(const json::Value& request, const char* key) {
     return it->get_ptr<const std::string*>();
 }
 
+// Deeper requests are refused before they are built: writing a value back out recurses once
+// per level, and a mebibyte of "[" would otherwise exhaust the connection thread's stack.
+constexpr int kMaxNesting = 256;
+struct TooDeep {};
+
+// The request as JSON, or the reader's message.
+Result<json::Value> parse_request(std::string_view line) {
+    try {
+        return json::Value::parse(line, [](int depth, json::Value::parse_event_t, json::Value&) {
+            if (depth > kMaxNesting) throw TooDeep{};
+            return true;
+        });
+    } catch (const json::Value::parse_error& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag.
+        std::string what = e.what();
+        auto tag_end = what.find("] ");
+        return make_error(tag_end == std::string::npos ? what : what.substr(tag_end + 2));
+    } catch (const TooDeep&) {
+        return make_error("nested deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
+}
+
 LineAction reply(std::string text) { return {LineAction::Kind::Reply, std::move(text)}; }
 LineAction exchange(std::string script) { return {LineAction::Kind::Exchange, std::move(script)}; }
 
@@ -37,7 +59,7 @@ LineAction interpret_request_line(std::string_view line) {
     line = trim(line);
     if (line.empty()) return {};
 
-    auto parsed = json::parse_value(line);
+    auto parsed = parse_request(line);
     if (!parsed) return reply(error_reply("parse: " + parsed.error()));
     const json::Value& request = parsed.value();
 
