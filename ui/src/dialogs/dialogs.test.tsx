@@ -28,6 +28,13 @@ async function render(node: React.ReactNode) {
   for (let i = 0; i < 5; i++) await act(async () => await Promise.resolve());
 }
 
+// Waits for work outside React (a FileReader) and lets React apply what it caused.
+const settleUntil = (check: () => void) =>
+  vi.waitFor(async () => {
+    await act(async () => await new Promise((r) => setTimeout(r, 10)));
+    check();
+  });
+
 const text = () => document.body.textContent ?? "";
 const button = (label: string) =>
   Array.from(document.querySelectorAll("button")).find((b) => b.textContent === label) as HTMLButtonElement;
@@ -150,7 +157,7 @@ describe("FeedbackDialog", () => {
     await act(async () => {
       window.dispatchEvent(paste);
     });
-    await act(async () => vi.waitFor(() => expect(text()).toContain("pasted-image.png (2.0 KB)")));
+    await settleUntil(() => expect(text()).toContain("pasted-image.png (2.0 KB)"));
     expect(paste.defaultPrevented).toBe(true);
     expect(document.querySelector('[data-testid="feedback-screenshot"] img')!.getAttribute("src")).toMatch(
       /^data:image\/png;base64,/,
@@ -169,7 +176,7 @@ describe("FeedbackDialog", () => {
       Object.defineProperty(input, "files", { value: [file], configurable: true });
       await act(async () => input.dispatchEvent(new Event("change", { bubbles: true })));
     }
-    await act(async () => vi.waitFor(() => expect(text()).toContain("shot.jpg (1023 B)")));
+    await settleUntil(() => expect(text()).toContain("shot.jpg (1023 B)"));
     expect(text()).not.toContain("a.pdf");
   });
 });
