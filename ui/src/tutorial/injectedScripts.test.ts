@@ -81,7 +81,7 @@ describe("query script", () => {
 });
 
 describe("invoke script", () => {
-  it.each([
+  it.each<[string, object, () => unknown, string]>([
     ["get_stamps", {}, () => [{ id: "a" }], '[{"id":"a"}]'],
     ["save_field_values", { values: {} }, () => null, '{"ok":true}'],
     ["get_page", { path: "x" }, () => Promise.reject("Failed to open PDF: x"), "{}"],
@@ -92,7 +92,10 @@ describe("invoke script", () => {
   it("passes the arguments through unchanged", async () => {
     let seen: unknown;
     await run(invokeScript("get_page", { path: "a \"b\".pdf", pageIndex: 0, scale: 1.5 }), {
-      get_page: (args) => (seen = args),
+      get_page: (args: unknown) => {
+        seen = args;
+        return null;
+      },
     });
     expect(seen).toEqual({ path: 'a "b".pdf', pageIndex: 0, scale: 1.5 });
   });
