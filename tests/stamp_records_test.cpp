@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "model/stamp_records.hpp"
 
 using namespace tavrel;
@@ -99,4 +102,26 @@ TEST(StampRecords, SaveStampRules) {
         ASSERT_FALSE(r.ok()) << c.tail;
         EXPECT_EQ(r.error(), c.message);
     }
+}
+
+TEST(StampRecords, IndentedTemplateFileRoundTripsByteForByte) {
+    const std::string file =
+        "{\n  \"id\": \"paid\",\n  \"name\": \"PAID\",\n  \"fields\": [\n    {\n      \"key\": \"date\",\n"
+        "      \"label\": \"Date\",\n      \"field_type\": \"date\",\n      \"default_value\": \"\"\n    }\n  ],\n"
+        "  \"color\": \"#16a34a\",\n  \"width\": 180.5,\n  \"height\": 70.0,\n  \"elements\": [\n    {\n"
+        "      \"type\": \"rect\",\n      \"x\": 2.0,\n      \"y\": 2.0,\n      \"w\": 176.5,\n      \"h\": 66.0,\n"
+        "      \"fill\": \"transparent\",\n      \"stroke\": \"#16a34a\",\n      \"strokeWidth\": 3.0,\n"
+        "      \"cornerRadius\": 6.0,\n      \"opacity\": null,\n      \"rotation\": null\n    },\n    {\n"
+        "      \"type\": \"path\",\n      \"d\": \"M 0 0 L 10 10 Z\",\n      \"fill\": null,\n"
+        "      \"stroke\": \"#000000\",\n      \"strokeWidth\": 0.1,\n      \"opacity\": 0.5,\n"
+        "      \"rotation\": -12.75\n    }\n  ],\n  \"rotation\": -8.0\n}";
+    auto t = parse_template(file);
+    ASSERT_TRUE(t.ok()) << t.error();
+    EXPECT_EQ(write_indented(t.value()), file);
+}
+
+TEST(StampRecords, NonFiniteNumbersAreWrittenAsNull) {
+    StampTemplate t{"a", "A", {}, "#000000", std::numeric_limits<double>::infinity(), std::nan(""), {}, {}};
+    EXPECT_EQ(write_compact(t),
+              R"({"id":"a","name":"A","fields":[],"color":"#000000","width":null,"height":null,"elements":null,"rotation":null})");
 }

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     invoke->add_option("command", command, "Command name")->required();
     invoke->add_option("args", json_args, "JSON object of named arguments");
 
-    tavrel::cli::add_stamp_subcommand(cli);
+    auto stamp = tavrel::cli::add_stamp_subcommand(cli);
 
     std::vector<char*> argv2;
     for (auto& a : args) argv2.push_back(a.data());
@@ -78,5 +78,5 @@ int main(int argc, char** argv) {
         std::cout << tavrel::json::dump_compact(outcome.value) << '\n';
         return 0;
     }
-    return tavrel::cli::run_stamp_subcommand();
+    return tavrel::cli::run_stamp_subcommand(*stamp);
 }
