@@ -7,6 +7,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -60,10 +61,13 @@ public:
         }
     }
 
-    // True when the server closed the connection without sending anything more.
+    // True when the server closed the connection without sending anything more (a reset
+    // counts: the server may close with our unread input still queued).
     bool closed_without_reply() {
         char c;
-        return buffer_.empty() && ::recv(fd_, &c, 1, 0) == 0;
+        if (!buffer_.empty()) return false;
+        ssize_t n = ::recv(fd_, &c, 1, 0);
+        return n == 0 || (n < 0 && errno == ECONNRESET);
     }
 
     void close_now() {

@@ -127,10 +127,22 @@ void TutorialServer::Impl::serve_lines(tcp::socket& socket) {
         asio::write(socket, asio::buffer(text), ignored);
     };
 
+    char buffer[8192];
+    // Answers, then reads and drops what the client still sends (up to another limit's
+    // worth): closing with unread input would reset the connection and could destroy the
+    // reply before the client reads it.
+    auto refuse_long_line = [&] {
+        log_line("Refused a request line over the size limit");
+        send(std::string(tutorial::kLineTooLongReply));
+        asio::error_code ec;
+        socket.shutdown(tcp::socket::shutdown_send, ec);
+        std::size_t dropped = 0;
+        while (!ec && dropped <= options.max_line_bytes) dropped += socket.read_some(asio::buffer(buffer), ec);
+    };
+
     std::string pending;
     std::size_t scanned = 0;  // bytes of `pending` known to hold no line feed
     bool first_line = true;
-    char buffer[8192];
     for (;;) {
         std::size_t nl;
         while ((nl = pending.find('\n', scanned)) != std::string::npos) {
@@ -138,11 +150,7 @@ void TutorialServer::Impl::serve_lines(tcp::socket& socket) {
             pending.erase(0, nl + 1);
             scanned = 0;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (line.size() > options.max_line_bytes) {
-                log_line("Refused a request line over the size limit");
-                send(std::string(tutorial::kLineTooLongReply));
-                return;
-            }
+            if (line.size() > options.max_line_bytes) return refuse_long_line();
             if (first_line && tutorial::is_http_request_line(line)) {
                 // A browser: any web page could otherwise drive the application.
                 log_line("Closed a connection that spoke HTTP");
@@ -165,11 +173,7 @@ void TutorialServer::Impl::serve_lines(tcp::socket& socket) {
         }
         scanned = pending.size();
         // +1 for a carriage return that may still precede the line feed.
-        if (pending.size() > options.max_line_bytes + 1) {
-            log_line("Refused a request line over the size limit");
-            send(std::string(tutorial::kLineTooLongReply));
-            return;
-        }
+        if (pending.size() > options.max_line_bytes + 1) return refuse_long_line();
         asio::error_code ec;
         std::size_t n = socket.read_some(asio::buffer(buffer), ec);
         if (ec) return;  // end of input or a failed read
