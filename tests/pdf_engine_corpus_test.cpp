@@ -41,7 +41,6 @@ struct PageView {
     double display_height() const { return rotation % 180 ? x1 - x0 : y1 - y0; }
     // Pages whose crop box has no area show nothing at all.
     bool visible() const { return display_width() >= 1 && display_height() >= 1; }
-    // A crop box outside the media box: viewers disagree on what to show.
     double scale_of(const Raster& r) const { return std::round(2.0 * r.width / display_width()) / 2.0; }
     // Displayed point (origin top-left, y down, points) to user space.
     std::pair<double, double> to_user(double dx, double dy) const {
@@ -157,6 +156,7 @@ TEST(PdfEngineCorpus, EveryReadableFileSavesAndFlattens) {
             if (flatten) {
                 EXPECT_FALSE(stamp_annots_left(out));
             }
+            // A crop box outside the media box shows nothing to look for.
             if (!view.visible() || row.file == "cropbox-no-overlap.pdf") continue;
             auto raster = render_page(out, 0, Reader::Pdftoppm, dir);
             ASSERT_TRUE(raster.has_value());

@@ -32,7 +32,7 @@ public:
     std::function<std::optional<std::string>(const std::string& script)> answer =
         [](const std::string&) { return std::optional<std::string>("null"); };
 
-    void evaluate(std::string script) override {
+    void run_script(std::string script) override {
         std::lock_guard lock(mutex_);
         scripts_.push_back(script);
         threads_.emplace_back([this, script] {

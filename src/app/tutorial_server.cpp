@@ -115,7 +115,7 @@ void TutorialServer::Impl::serve_connection(Connection& c) {
 
 std::string TutorialServer::Impl::exchange(const std::string& script) {
     bridge->clear();
-    runner.evaluate(script);
+    runner.run_script(script);
     auto answer = bridge->wait_for_result(options.answer_timeout);
     return answer ? std::move(*answer) : std::string(tutorial::kTimeoutReply);
 }

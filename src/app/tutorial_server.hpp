@@ -50,9 +50,10 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The set-up hook's part: starts a detached listener thread that runs the server for the
-// rest of the process on 127.0.0.1:9876. Returns at once. The server stays off (after its
-// "Failed to bind" line) when the port is taken. `runner` must live as long as the process.
-void start_tutorial_server(AppContext& app, std::shared_ptr<TutorialBridge> bridge, platform::ScriptRunner& runner);
+// The set-up hook's job: starts a detached listener thread that runs the server for the rest
+// of the process on 127.0.0.1:9876 and returns at once. Called once, on the GTK thread, after
+// the main window exists. The server stays off (after its "Failed to bind" line) when the
+// port is taken. `app`, `scripts` and the bridge live until the process ends.
+void start_tutorial_server(AppContext& app, std::shared_ptr<TutorialBridge> bridge, platform::ScriptRunner& scripts);
 
 }  // namespace tavrel

@@ -132,6 +132,9 @@ Result<void> write_pdf(QPDF& pdf, const std::string& output_path) {
         writer.setOutputFile(output_path.c_str(), out, false);
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.setNewlineBeforeEndstream(true);
+        // Same input, same bytes: the file identifier comes from the content, not the clock.
+        // qpdf cannot do that for encrypted output, whose keys depend on the identifier.
+        if (!pdf.isEncrypted()) writer.setDeterministicID(true);
         writer.write();
     } catch (const std::exception& e) {
         return make_error(e.what());

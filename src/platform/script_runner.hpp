@@ -1,6 +1,8 @@
 #pragma once
-// Runs JavaScript in the window's page. Implemented by the window shell (on the GUI thread);
-// the tutorial server uses it to hand scripts to the page.
+// Runs a script in the page of the main window (used by the tutorial server). The script is
+// handed to the web view's own thread and run there later; run_script never waits for it,
+// never reports its value, and may be called from any thread. A script reports back, if it
+// wants to, through an ordinary command call (tutorial_bridge_result).
 
 #include <string>
 
@@ -9,9 +11,7 @@ namespace tavrel::platform {
 class ScriptRunner {
 public:
     virtual ~ScriptRunner() = default;
-    // Queues `script` to run in the page and returns at once, from any thread. The script's
-    // value is not returned: scripts report back through a command of their own.
-    virtual void evaluate(std::string script) = 0;
+    virtual void run_script(std::string script) = 0;
 };
 
 }  // namespace tavrel::platform
