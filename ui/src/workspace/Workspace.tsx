@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { AboutDialog } from "../dialogs/AboutDialog";
 import { FeedbackDialog } from "../dialogs/FeedbackDialog";
+import { invoke } from "../ipc";
 import { StampDesigner } from "../designer/StampDesigner";
 import type { PdfDocumentInfo, StampTemplate } from "../model/types";
 import { StampPanel } from "../panel/StampPanel";
@@ -186,8 +187,8 @@ export function Workspace() {
           }}
         />
       )}
-      {aboutOpen && <AboutDialog onClose={() => setAboutOpen(false)} />}
-      {feedbackOpen && <FeedbackDialog onClose={() => setFeedbackOpen(false)} />}
+      {aboutOpen && <AboutDialog invoke={invoke} onClose={() => setAboutOpen(false)} />}
+      {feedbackOpen && <FeedbackDialog invoke={invoke} onClose={() => setFeedbackOpen(false)} />}
       {editing && (
         <div className="designer-layer">
           <StampDesigner
