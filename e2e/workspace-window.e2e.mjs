@@ -4,7 +4,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, it } from "vitest";
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { existsSync } from "node:fs";
+import { existsSync, readFileSync } from "node:fs";
 import { mkdtemp, rm } from "node:fs/promises";
 import net from "node:net";
 import os from "node:os";
@@ -20,9 +20,13 @@ const MINIMAL = path.join(root, "tests/corpus/letter-minimal.pdf");
 // its own id and name so the installed defaults cannot clash
 const PAID = { ...sampleStamps[0], id: "e2e_marker", name: "E2E Marker" };
 
+// The window is found and driven through the tutorial server; a build without it cannot run this.
+const hasTutorialServer = () => readFileSync(app).includes("[tutorial-server] Listening");
 const missing = !existsSync(app)
   ? `${app} is not built`
-  : await coreUnavailable([["get_stamps"], ["save_pdf", { sourcePath: MINIMAL, stamps: [] }]]);
+  : !hasTutorialServer()
+    ? `${app} has no tutorial server`
+    : await coreUnavailable([["get_stamps"], ["save_pdf", { sourcePath: MINIMAL, stamps: [] }]]);
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
