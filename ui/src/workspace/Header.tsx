@@ -1,4 +1,5 @@
-import { useEffect, useRef, useState } from "react";
+import { SettingsMenu } from "../dialogs/SettingsMenu";
+import { invoke } from "../ipc";
 
 export interface HeaderProps {
   docOpen: boolean;
@@ -7,8 +8,6 @@ export interface HeaderProps {
   onOpen(): void;
   onSave(): void;
   onFlatten(): void;
-  onAbout(): void;
-  onFeedback(): void;
 }
 
 export function Header(props: HeaderProps) {
@@ -48,49 +47,10 @@ export function Header(props: HeaderProps) {
               </button>
             </>
           )}
-          <SettingsMenu onAbout={props.onAbout} onFeedback={props.onFeedback} />
+          <SettingsMenu invoke={invoke} />
         </div>
       </header>
       {busy && <div className="busy-bar" data-testid="busy-bar" />}
     </>
-  );
-}
-
-function SettingsMenu({ onAbout, onFeedback }: { onAbout(): void; onFeedback(): void }) {
-  const [open, setOpen] = useState(false);
-  const wrap = useRef<HTMLDivElement>(null);
-  useEffect(() => {
-    if (!open) return;
-    const close = (e: MouseEvent) => {
-      if (!wrap.current?.contains(e.target as Node)) setOpen(false);
-    };
-    window.addEventListener("mousedown", close);
-    return () => window.removeEventListener("mousedown", close);
-  }, [open]);
-  const choose = (action: () => void) => () => {
-    setOpen(false);
-    action();
-  };
-  return (
-    <div className="settings-wrap" ref={wrap}>
-      <button
-        className="btn icon-btn"
-        title="Settings"
-        data-testid="settings"
-        onClick={() => setOpen((o) => !o)}
-      >
-        ⚙
-      </button>
-      {open && (
-        <div className="menu settings-menu" role="menu">
-          <button className="menu-item" onClick={choose(onAbout)}>
-            About Tavrel
-          </button>
-          <button className="menu-item" onClick={choose(onFeedback)}>
-            Send Feedback
-          </button>
-        </div>
-      )}
-    </div>
   );
 }

@@ -1,7 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { AboutDialog } from "../dialogs/AboutDialog";
-import { FeedbackDialog } from "../dialogs/FeedbackDialog";
 import { invoke } from "../ipc";
+import { installTutorialHooks } from "../tutorial/installTutorialHooks";
 import { StampDesigner } from "../designer/StampDesigner";
 import type { PdfDocumentInfo, StampTemplate } from "../model/types";
 import { StampPanel } from "../panel/StampPanel";
@@ -15,7 +14,6 @@ import {
 } from "../placement/placedStamp";
 import { normalizeTemplate } from "../stamps/normalize";
 import { placeAtPoint } from "../stamps/pageCoordinates";
-import { installAutomationHooks } from "./automationHooks";
 import { ErrorToast } from "./ErrorToast";
 import { Header } from "./Header";
 import { PageView } from "./PageView";
@@ -39,8 +37,6 @@ export function Workspace() {
   const [pending, setPending] = useState<PendingPlacement | null>(null);
   const [panelDrag, setPanelDrag] = useState<PanelDragRecord | null>(null);
   const [editing, setEditing] = useState<StampTemplate | null>(null);
-  const [aboutOpen, setAboutOpen] = useState(false);
-  const [feedbackOpen, setFeedbackOpen] = useState(false);
   const pageContainer = useRef<HTMLDivElement>(null);
   const { report, reportError } = useErrorReport();
 
@@ -64,7 +60,12 @@ export function Workspace() {
   }, [reloadLibrary]);
 
   useEffect(
-    () => installAutomationHooks({ loadDocument, reloadLibrary }),
+    () =>
+      installTutorialHooks(window, {
+        invoke: (command, args) => invoke(command, args ?? {}),
+        loadDocument,
+        reloadStamps: reloadLibrary,
+      }),
     [loadDocument, reloadLibrary],
   );
 
@@ -137,8 +138,6 @@ export function Workspace() {
         onOpen={docActions.openPdf}
         onSave={() => docActions.save(false)}
         onFlatten={() => docActions.save(true)}
-        onAbout={() => setAboutOpen(true)}
-        onFeedback={() => setFeedbackOpen(true)}
       />
       <div className="body">
         <ThumbnailRail doc={doc} currentPage={currentPage} onSelect={setCurrentPage} />
@@ -187,8 +186,6 @@ export function Workspace() {
           }}
         />
       )}
-      {aboutOpen && <AboutDialog invoke={invoke} onClose={() => setAboutOpen(false)} />}
-      {feedbackOpen && <FeedbackDialog invoke={invoke} onClose={() => setFeedbackOpen(false)} />}
       {editing && (
         <div className="designer-layer">
           <StampDesigner
