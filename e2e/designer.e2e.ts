@@ -1,7 +1,7 @@
 // The stamp designer in Chromium against the real core served by build/tavrel-web: create a
 // stamp, draw on it with the toolbar, the mouse and the property panel, and save it. The
 // steps share one page and tell one editing story, in order.
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import type { StampElement, StampTemplate } from "../ui/src/model/types";
 import { startDesignerSession, type DesignerSession } from "./designer-session";
 
@@ -25,7 +25,15 @@ describe("stamp designer", () => {
   let canvasBox: { x: number; y: number; width: number; height: number };
   const at = (x: number, y: number): Point => [canvasBox.x + x * ZOOM, canvasBox.y + y * ZOOM];
   const prop = (key: string) => s.page.locator(`[data-testid="prop-${key}"]`);
-  const propValue = async (key: string) => Number(await prop(key).inputValue());
+  // A gesture's result reaches the panel on React's next commit, not within the mouse event.
+  const settled = () =>
+    s.page.evaluate(
+      () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(() => r(null)))),
+    );
+  const propValue = async (key: string) => {
+    await settled();
+    return Number(await prop(key).inputValue());
+  };
   const props = (...keys: string[]) => Promise.all(keys.map(propValue));
   const stageBox = async () =>
     (await s.page.locator('[data-testid="designer-canvas"] canvas').first().boundingBox())!;
@@ -35,8 +43,15 @@ describe("stamp designer", () => {
   const hookType = () =>
     s.page.evaluate(() => typeof (window as Loose).__STAMP_EDITOR_ADD_ELEMENT__);
 
+  // The canvas may move when the panels beside it change; measure it before every step.
+  beforeEach(async () => {
+    const open = await s.page.locator('[data-testid="designer-canvas"] canvas').count();
+    if (canvasBox && open > 0) canvasBox = await stageBox();
+  });
+
   async function drag(from: Point, to: Point, steps = 10) {
     const { mouse } = s.page;
+    await settled();
     await mouse.move(...from);
     await mouse.down();
     for (let i = 1; i <= steps; i++) {

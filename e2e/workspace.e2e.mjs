@@ -84,6 +84,17 @@ async function placeByClick(card, px, py, fill = {}) {
   await page.getByTestId("place-stamp").click();
 }
 
+// The number of library loads once the page has stopped asking for more.
+async function waitForQuietLibrary() {
+  let last = -1;
+  for (let stable = 0; stable < 3; ) {
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
+    const now = core.calls("get_stamps").length;
+    stable = now === last ? stable + 1 : 0;
+    last = now;
+  }
+}
+
 describe("document and page view", () => {
   it("opens a document, shows its page and thumbnails, pages through it", async () => {
     await openDocument(TRACEMONKEY);
@@ -551,7 +562,8 @@ describe("stamp panel menus", () => {
     assert.match(copy.id, /^paid_copy_\d+$/);
     assert.deepEqual({ ...copy, id: "paid", name: "Paid" }, sampleStamps[0]);
 
-    // a cancelled import does not reload the library
+    // a cancelled import does not reload the library (first let the save's own reload finish)
+    await waitForQuietLibrary();
     const loads = core.calls("get_stamps").length;
     await page.getByTestId("stamp-panel").click({ button: "right", position: { x: 100, y: 600 } });
     const imported = nextAnswer("import_stamp_template");
