@@ -21,7 +21,7 @@ const MINIMAL = path.join(root, "tests/corpus/letter-minimal.pdf");
 const PAID = { ...sampleStamps[0], id: "e2e_marker", name: "E2E Marker" };
 
 // The window is found and driven through the tutorial server; a build without it cannot run this.
-const hasTutorialServer = () => readFileSync(app).includes("[tutorial-server] Listening");
+const hasTutorialServer = () => readFileSync(app).includes("Listening on 127.0.0.1:");
 const missing = !existsSync(app)
   ? `${app} is not built`
   : !hasTutorialServer()
@@ -95,6 +95,13 @@ describe.skipIf(missing !== null)("workspace in the real window", () => {
       { name: "tutorial server", deadline: Date.now() + 30000 },
       async () => (await tutorial({ type: "ping" })).ok,
     );
+    // the server answers before the page has loaded and installed its hooks
+    await until(
+      { name: "page hooks", deadline: Date.now() + 30000 },
+      async () =>
+        (await tutorial({ type: "eval", js: "return typeof window.__tutorial_invoke" })) ===
+        "function",
+    );
   });
 
   afterAll(async () => {
@@ -162,7 +169,8 @@ describe.skipIf(missing !== null)("workspace in the real window", () => {
     x("key", "Return");
   }
 
-  const evalJs = (js) => tutorial({ type: "eval", js });
+  // An eval script is a function body: its value comes back only through return.
+  const evalJs = (js) => tutorial({ type: "eval", js: `return ${js}` });
 
   it("opens a PDF through the native dialog, places a stamp and saves it", async () => {
     await tutorial({ type: "invoke", command: "save_stamp_template", args: { template: PAID } });
