@@ -35,8 +35,8 @@ test-e2e:
 
 sanitize: deps
 	cmake -S . -B build-sanitize -G Ninja -DTAVREL_SANITIZE=ON >/dev/null
-	cmake --build build-sanitize --target tavrel_tests tavrel-cli
-	cd build-sanitize && ctest --output-on-failure -j2
+	cmake --build build-sanitize --target tavrel_tests tavrel_shell_tests tavrel-cli
+	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2
 
 bench: build
 	@if [ -x bench/run ]; then bench/run; fi
