@@ -86,7 +86,9 @@ describe.skipIf(missing !== null)("tutorial server of the real window", () => {
     // the server answers ping at once; scripts need the page and its hooks
     for (let i = 0; ; i++) {
       try {
-        if ((await ask({ type: "eval", js: "return typeof window.__tutorial_invoke" })) === "function")
+        if (
+          (await ask({ type: "eval", js: "return typeof window.__tutorial_invoke" })) === "function"
+        )
           break;
       } catch {
         // not listening yet
@@ -123,7 +125,9 @@ describe.skipIf(missing !== null)("tutorial server of the real window", () => {
     });
     assert.equal(info.page_count, 1);
     for (let i = 0; i < 100; i++) {
-      if ((await ask({ type: "eval", js: "return !!document.querySelector('.page-image')" })) === true)
+      if (
+        (await ask({ type: "eval", js: "return !!document.querySelector('.page-image')" })) === true
+      )
         return;
       await pause(100);
     }

@@ -87,7 +87,7 @@ async function placeByClick(card, px, py, fill = {}) {
 // The number of library loads once the page has stopped asking for more.
 async function waitForQuietLibrary() {
   let last = -1;
-  for (let stable = 0; stable < 3; ) {
+  for (let stable = 0; stable < 3;) {
     await page.evaluate(() => new Promise((r) => setTimeout(r, 50)));
     const now = core.calls("get_stamps").length;
     stable = now === last ? stable + 1 : 0;

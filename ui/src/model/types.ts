@@ -75,12 +75,7 @@ export interface PathElement extends ElementCommon {
 }
 
 export type StampElement =
-  | RectElement
-  | TextElement
-  | LineElement
-  | EllipseElement
-  | ImageElement
-  | PathElement;
+  RectElement | TextElement | LineElement | EllipseElement | ImageElement | PathElement;
 
 export interface StampTemplate {
   id: string;
