@@ -19,16 +19,16 @@ const CommandTable& command_table() {
 }
 
 const CommandSpec* find_command(std::string_view name) {
-    for (const auto& spec : command_table())
-        if (spec.name == name) return &spec;
+    for (const auto& command : command_table())
+        if (command.name == name) return &command;
     return nullptr;
 }
 
 CommandOutcome dispatch(std::string_view name, const json::Value& args, CommandEnv& env) {
-    const CommandSpec* spec = find_command(name);
-    if (!spec) return CommandOutcome::failure("Command " + std::string(name) + " not found");
+    const CommandSpec* command = find_command(name);
+    if (!command) return CommandOutcome::failure("Command " + std::string(name) + " not found");
     try {
-        return spec->run(args, env);
+        return command->run(args, env);
     } catch (const ArgumentError& e) {
         return CommandOutcome::failure(e.message);
     } catch (const std::exception& e) {

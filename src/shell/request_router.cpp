@@ -23,12 +23,12 @@ void RequestRouter::submit(std::string command, json::Value args, Reply reply) {
         });
         return;
     }
-    const CommandSpec* spec = find_command(command);
-    if (!spec) {
+    const CommandSpec* entry = find_command(command);
+    if (!entry) {
         reply(dispatch(command, args, env_));  // the not-found text comes from the dispatcher
         return;
     }
-    WorkerPool& pool = spec->mode == CommandMode::Sync ? serial_ : workers_;
+    WorkerPool& pool = entry->mode == CommandMode::Sync ? serial_ : workers_;
     pool.post([this, command = std::move(command), args = std::move(args), reply = std::move(reply)] {
         reply(dispatch(command, args, env_));
     });

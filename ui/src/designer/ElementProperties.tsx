@@ -168,13 +168,13 @@ export function ElementProperties(props: ElementPropertiesProps) {
             />
           </>
         ) : (
-          (FIELDS[element.type] ?? []).map((spec) =>
-            spec[1] === "d" ? (
+          (FIELDS[element.type] ?? []).map((entry) =>
+            entry[1] === "d" ? (
               <div className="sd-wide" key="d">
-                {field(spec)}
+                {field(entry)}
               </div>
             ) : (
-              field(spec)
+              field(entry)
             ),
           )
         )}
