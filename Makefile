@@ -35,7 +35,7 @@ test-e2e:
 
 sanitize: deps
 	cmake -S . -B build-sanitize -G Ninja -DTAVREL_SANITIZE=ON >/dev/null
-	cmake --build build-sanitize --target tavrel_tests tavrel_shell_tests tavrel-cli
+	cmake --build build-sanitize --target tavrel_tests tavrel_shell_tests tavrel-cli default_templates
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2
 
 bench: build
