@@ -6,7 +6,7 @@ CMAKE_FLAGS ?=
 export GSETTINGS_BACKEND = memory
 export NO_AT_BRIDGE = 1
 
-.PHONY: deps ui build run test test-core test-ui test-e2e sanitize bench format clean
+.PHONY: deps ui build run test test-core test-ui test-e2e sanitize fuzz bench format clean
 
 deps:
 	scripts/install-deps
@@ -38,6 +38,11 @@ sanitize: deps
 	cmake --build build-sanitize --target tavrel_tests tavrel_shell_tests tavrel-cli default_templates
 	cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j2
 
+# Each libFuzzer target for SECONDS seconds (default 60).
+SECONDS ?= 60
+fuzz: deps
+	scripts/fuzz $(SECONDS)
+
 bench: build
 	@if [ -x bench/run ]; then bench/run; fi
 
@@ -46,4 +51,4 @@ format:
 	npx prettier --write 'ui/**/*.{ts,tsx,css}' 'e2e/**/*.{ts,mjs}' --log-level warn
 
 clean:
-	rm -rf $(BUILD) build-sanitize ui/dist
+	rm -rf $(BUILD) build-sanitize build-fuzz ui/dist

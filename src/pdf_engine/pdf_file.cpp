@@ -1,15 +1,14 @@
 #include "pdf_engine/pdf_file.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <qpdf/QPDFWriter.hh>
 
 namespace tavrel::engine {
@@ -47,8 +46,10 @@ public:
     TempFile(const TempFile&) = delete;
     TempFile& operator=(const TempFile&) = delete;
     ~TempFile() {
-        if (file_) std::fclose(file_);
-        else if (fd_ >= 0) ::close(fd_);
+        if (file_)
+            std::fclose(file_);
+        else if (fd_ >= 0)
+            ::close(fd_);
         if (!path_.empty()) ::unlink(path_.c_str());
     }
     bool ok() const { return fd_ >= 0; }
@@ -76,10 +77,18 @@ private:
     FILE* file_ = nullptr;
 };
 
+void configure_writer(QPDF& pdf, QPDFWriter& writer) {
+    writer.setObjectStreamMode(qpdf_o_disable);
+    writer.setNewlineBeforeEndstream(true);
+    // Same input, same bytes: the file identifier comes from the content, not the clock.
+    // qpdf cannot do that for encrypted output, whose keys depend on the identifier.
+    if (!pdf.isEncrypted()) writer.setDeterministicID(true);
+}
+
 }  // namespace
 
 Result<std::unique_ptr<LoadedPdf>> load_pdf(const std::string& path) {
-    auto doc = std::make_unique<LoadedPdf>();
+    std::string bytes;
     {
         std::ifstream in(path, std::ios::binary);
         if (!in) return make_error(errno_text(path));
@@ -87,15 +96,21 @@ Result<std::unique_ptr<LoadedPdf>> load_pdf(const std::string& path) {
         auto size = in.tellg();
         if (size < 0) return make_error(errno_text(path));
         in.seekg(0);
-        doc->bytes.resize(static_cast<std::size_t>(size));
-        if (!in.read(doc->bytes.data(), size)) return make_error(path + ": read error");
+        bytes.resize(static_cast<std::size_t>(size));
+        if (!in.read(bytes.data(), size)) return make_error(path + ": read error");
     }
+    return load_pdf_bytes(std::move(bytes), path);
+}
+
+Result<std::unique_ptr<LoadedPdf>> load_pdf_bytes(std::string bytes, const std::string& name) {
+    auto doc = std::make_unique<LoadedPdf>();
+    doc->bytes = std::move(bytes);
     try {
         doc->pdf.setSuppressWarnings(true);
-        doc->pdf.processMemoryFile(path.c_str(), doc->bytes.data(), doc->bytes.size());
+        doc->pdf.processMemoryFile(name.c_str(), doc->bytes.data(), doc->bytes.size());
         // Touch the catalogue and page tree now so that a file qpdf can open but not use
         // fails here, as a load error, rather than later as something else.
-        if (!doc->pdf.getRoot().getKey("/Pages").isDictionary()) return make_error(path + ": no page tree");
+        if (!doc->pdf.getRoot().getKey("/Pages").isDictionary()) return make_error(name + ": no page tree");
     } catch (const std::exception& e) {
         return make_error(e.what());
     }
@@ -130,11 +145,7 @@ Result<void> write_pdf(QPDF& pdf, const std::string& output_path) {
     try {
         QPDFWriter writer(pdf);
         writer.setOutputFile(output_path.c_str(), out, false);
-        writer.setObjectStreamMode(qpdf_o_disable);
-        writer.setNewlineBeforeEndstream(true);
-        // Same input, same bytes: the file identifier comes from the content, not the clock.
-        // qpdf cannot do that for encrypted output, whose keys depend on the identifier.
-        if (!pdf.isEncrypted()) writer.setDeterministicID(true);
+        configure_writer(pdf, writer);
         writer.write();
     } catch (const std::exception& e) {
         return make_error(e.what());
@@ -143,6 +154,35 @@ Result<void> write_pdf(QPDF& pdf, const std::string& output_path) {
     if (std::rename(temp.path().c_str(), target.c_str()) != 0) return make_error(errno_text(output_path));
     temp.release();
     return {};
+}
+
+std::string write_pdf_to_memory(QPDF& pdf) {
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    configure_writer(pdf, writer);
+    writer.write();
+    auto buffer = writer.getBufferSharedPointer();
+    return std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+}
+
+bool has_digital_signatures(QPDF& pdf) {
+    auto acroform = pdf.getRoot().getKey("/AcroForm");
+    if (!acroform.isDictionary()) return false;
+    auto flags = acroform.getKey("/SigFlags");
+    if (flags.isInteger() && flags.getIntValue() > 0) return true;
+    auto fields = acroform.getKey("/Fields");
+    if (!fields.isArray()) return false;
+    for (auto& field : fields.aitems()) {
+        try {
+            // Only top-level fields count, with /FT held directly as the name /Sig.
+            if (!field.isDictionary()) continue;
+            auto ft = field.getKey("/FT");
+            if (!ft.isIndirect() && ft.isNameAndEquals("/Sig")) return true;
+        } catch (const std::exception&) {
+            // An unreadable field is skipped.
+        }
+    }
+    return false;
 }
 
 }  // namespace tavrel::engine

@@ -2,9 +2,8 @@
 // Loading a PDF into qpdf and writing it back as a complete rewrite.
 
 #include <memory>
-#include <string>
-
 #include <qpdf/QPDF.hh>
+#include <string>
 
 #include "util/result.hpp"
 
@@ -21,6 +20,9 @@ struct LoadedPdf {
 // encrypted files). The error is the description alone, without a prefix.
 Result<std::unique_ptr<LoadedPdf>> load_pdf(const std::string& path);
 
+// Parses bytes already in memory; `name` stands for the file in qpdf's messages.
+Result<std::unique_ptr<LoadedPdf>> load_pdf_bytes(std::string bytes, const std::string& name);
+
 // Classic cross-reference table, and no trailer keys that belonged to the source's
 // incremental updates or cross-reference streams.
 void prepare_full_save(QPDF& pdf);
@@ -29,6 +31,13 @@ void prepare_full_save(QPDF& pdf);
 // renames it over `output_path`: a failed write never leaves a partial file or harms an
 // existing one (the source included). The error is the description alone.
 Result<void> write_pdf(QPDF& pdf, const std::string& output_path);
+
+// The same rewrite into memory. Throws what qpdf throws.
+std::string write_pdf_to_memory(QPDF& pdf);
+
+// True when the document carries a digital signature: /SigFlags set, or a top-level form
+// field whose own /FT is /Sig. Throws what qpdf throws.
+bool has_digital_signatures(QPDF& pdf);
 
 // Calls `fn`, turning any exception qpdf throws into an error `prefix` + its description.
 template <class Fn>
