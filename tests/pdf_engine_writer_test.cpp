@@ -1,7 +1,6 @@
 // The annotation writer and the whole-document save: annotation dictionaries, their order on
 // pages, the rewrite, safe output and the error texts.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <qpdf/QPDF.hh>
@@ -35,7 +34,8 @@ std::vector<QPDFObjectHandle> annots_of(QPDFObjectHandle page) {
 std::vector<std::string> stamp_names(QPDFObjectHandle page) {
     std::vector<std::string> names;
     for (auto& a : annots_of(page))
-        if (a.getKey("/Subtype").isNameAndEquals("/Stamp")) names.push_back(a.getKey("/Contents").getStringValue());
+        if (a.getKey("/Subtype").isNameAndEquals("/Stamp"))
+            names.push_back(a.getKey("/Contents").getStringValue());
     return names;
 }
 
@@ -45,6 +45,65 @@ SaveStamp named(const std::string& name, std::uint64_t page, double x = 100, dou
     s.page_index = page;
     s.x = x, s.y = y;
     return s;
+}
+
+// A PDF from numbered object bodies, with a correct cross-reference table.
+std::string write_raw_pdf(const TempDir& dir, const std::string& name,
+                          const std::vector<std::string>& objects) {
+    std::string text = "%PDF-1.4\n";
+    std::vector<std::size_t> offsets;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        offsets.push_back(text.size());
+        text += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    std::size_t xref = text.size();
+    text += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (auto o : offsets) {
+        char line[24];
+        std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+        text += line;
+    }
+    text += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+            std::to_string(xref) + "\n%%EOF\n";
+    std::string path = dir.file(name);
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+// Catalogues whose /Pages is the page itself: viewers show that one page, so the stamp must
+// land on it and the written file must have a sound page tree, wherever the page's /Parent
+// pointed.
+TEST(PdfEngineWriter, CatalogueWhosePagesIsAPage) {
+    TempDir dir;
+    const std::string page = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>";
+    const std::string content = "<< /Length 0 >>\nstream\n\nendstream";
+    struct Case {
+        const char* name;
+        std::string parent;  // object 3
+    } cases[] = {
+        {"parent-is-a-stream", "<< /Length 3 >>\nstream\nabc\nendstream"},
+        {"parent-is-a-tree", "<< /Type /Pages /Kids [2 0 R 5 0 R] /Count 2 /Resources << >> /Rotate 90 >>"},
+        {"parent-is-missing", "null"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string source = write_raw_pdf(dir, std::string(c.name) + ".pdf",
+                                           {"<< /Type /Catalog /Pages 2 0 R >>", page, c.parent, content,
+                                            "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 300 300] >>"});
+        for (auto write : {&save_stamped_pdf, &flatten_stamped_pdf}) {
+            std::string out = dir.file(std::string(c.name) + "-out.pdf");
+            SaveStamp stamp = two_tone_stamp(0, 100, 100, 100, 50);
+            auto r = write(source, out, {stamp});
+            ASSERT_TRUE(r.ok()) << r.error();
+            EXPECT_TRUE(qpdf_check(out));
+            auto o = open_pdf(out);
+            ASSERT_EQ(o.pages.size(), 1u);
+            EXPECT_TRUE(o.pdf->getRoot().getKey("/Pages").getKey("/Type").isNameAndEquals("/Pages"));
+            auto raster = render_page(out, 0, Reader::Pdftoppm, dir);
+            ASSERT_TRUE(raster);
+            EXPECT_FALSE(find_color(*raster, {255, 0, 255}).empty());
+        }
+    }
 }
 
 TEST(PdfEngineWriter, AnnotationDictionary) {
@@ -74,7 +133,10 @@ TEST(PdfEngineWriter, NonAsciiNameIsUtf16Text) {
     ASSERT_TRUE(save_stamped_pdf(corpus("letter-minimal.pdf"), out, {named("Geprüft", 0)}).ok());
     auto o = open_pdf(out);
     auto contents = annots_of(o.pages[0])[0].getKey("/Contents");
-    EXPECT_EQ(contents.getStringValue(), std::string("\xFE\xFF\x00G\x00" "e\x00p\x00r\x00\xFC\x00" "f\x00t", 16));
+    EXPECT_EQ(contents.getStringValue(), std::string("\xFE\xFF\x00G\x00"
+                                                     "e\x00p\x00r\x00\xFC\x00"
+                                                     "f\x00t",
+                                                     16));
     EXPECT_EQ(contents.getUTF8Value(), "Geprüft");
 }
 
@@ -101,7 +163,8 @@ TEST(PdfEngineWriter, OrderOnPagesAndExistingAnnotations) {
     TempDir dir;
     std::string out = dir.file("out.pdf");
     std::string source = corpus("multipage-pdflatex-4p-xref-stream.pdf");
-    ASSERT_TRUE(save_stamped_pdf(source, out, {named("a", 2), named("b", 0), named("c", 2), named("d", 4)}).ok());
+    ASSERT_TRUE(
+        save_stamped_pdf(source, out, {named("a", 2), named("b", 0), named("c", 2), named("d", 4)}).ok());
     auto o = open_pdf(out);
     ASSERT_EQ(o.pages.size(), 4u);  // the stamp for page 4 (index = page count) is ignored
     EXPECT_EQ(stamp_names(o.pages[0]), (std::vector<std::string>{"b"}));
@@ -109,7 +172,8 @@ TEST(PdfEngineWriter, OrderOnPagesAndExistingAnnotations) {
     EXPECT_EQ(stamp_names(o.pages[2]), (std::vector<std::string>{"a", "c"}));
 
     // Existing annotations come first, whether /Annots is held directly or by reference.
-    for (const char* file : {"annots-links-goto.pdf", "annots-indirect-comment.pdf", "annots-links-libreoffice.pdf"}) {
+    for (const char* file :
+         {"annots-links-goto.pdf", "annots-indirect-comment.pdf", "annots-links-libreoffice.pdf"}) {
         SCOPED_TRACE(file);
         auto before = open_pdf(corpus(file));
         auto old = annots_of(before.pages[0]);
@@ -128,8 +192,8 @@ TEST(PdfEngineWriter, OrderOnPagesAndExistingAnnotations) {
 // The direct descent along /Count finds the same page as a walk of the whole tree, also in
 // nested trees, and nothing past the end.
 TEST(PdfEngineWriter, PageLookupMatchesPageOrder) {
-    for (const char* file : {"multipage-pdkids-55p.pdf", "many-pages-geotopo-117p.pdf", "xref-stream-hybrid-30p.pdf",
-                             "inherited-resources-mediabox.pdf"}) {
+    for (const char* file : {"multipage-pdkids-55p.pdf", "many-pages-geotopo-117p.pdf",
+                             "xref-stream-hybrid-30p.pdf", "inherited-resources-mediabox.pdf"}) {
         SCOPED_TRACE(file);
         auto o = open_pdf(corpus(file));
         for (std::size_t i = 0; i < o.pages.size(); ++i) {
@@ -145,13 +209,15 @@ TEST(PdfEngineWriter, PageLookupMatchesPageOrder) {
 
 TEST(PdfEngineWriter, RewriteDropsIncrementalTrailerKeys) {
     TempDir dir;
-    for (const char* file : {"xref-stream-incremental.pdf", "xref-stream-hybrid-30p.pdf", "incremental-3-eof.pdf"}) {
+    for (const char* file :
+         {"xref-stream-incremental.pdf", "xref-stream-hybrid-30p.pdf", "incremental-3-eof.pdf"}) {
         SCOPED_TRACE(file);
         std::string out = dir.file(std::string(file));
         ASSERT_TRUE(save_stamped_pdf(corpus(file), out, {}).ok());  // an empty list still rewrites
         auto o = open_pdf(out);
         auto trailer = o.pdf->getTrailer();
-        for (const char* key : {"/Prev", "/W", "/Index", "/XRefStm", "/Type"}) EXPECT_FALSE(trailer.hasKey(key)) << key;
+        for (const char* key : {"/Prev", "/W", "/Index", "/XRefStm", "/Type"})
+            EXPECT_FALSE(trailer.hasKey(key)) << key;
         EXPECT_TRUE(trailer.hasKey("/Root"));
         std::string bytes = read_file(out);
         EXPECT_EQ(bytes.find("%%EOF"), bytes.rfind("%%EOF"));  // one body, one end
@@ -229,22 +295,24 @@ TEST(PdfEngineWriter, FailedSaveLeavesNothingBehind) {
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().rfind("Failed to save PDF: ", 0), 0u) << r.error();
     EXPECT_EQ(read_file(out + "/keep"), "kept");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);  // no temporary file
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()),
+              1);  // no temporary file
 }
 
 TEST(PdfEngineWriter, CommandLineStampsAFile) {
     TempDir dir;
     std::string stamps = dir.file("stamps.json");
-    std::ofstream(stamps) << R"([{"template_id":"paid","template_name":"Paid","page_index":0,"x":100,"y":600,)"
-                             R"("width":120,"height":40,"fields":{},"color":"#ff00ff","elements":null}])";
+    std::ofstream(stamps)
+        << R"([{"template_id":"paid","template_name":"Paid","page_index":0,"x":100,"y":600,)"
+           R"("width":120,"height":40,"fields":{},"color":"#ff00ff","elements":null}])";
     std::string cli = std::string(TAVREL_BINARY_DIR) + "/tavrel-cli";
     std::string out = dir.file("out.pdf");
-    auto r = run_command(cli + " stamp " + shell_quote(corpus("letter-minimal.pdf")) + " " + shell_quote(out) + " " +
-                         shell_quote(stamps) + " --flatten");
+    auto r = run_command(cli + " stamp " + shell_quote(corpus("letter-minimal.pdf")) + " " +
+                         shell_quote(out) + " " + shell_quote(stamps) + " --flatten");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(qpdf_check(out));
-    r = run_command(cli + " stamp " + shell_quote(corpus("encrypted-userpw-1234.pdf")) + " " + shell_quote(out) + " " +
-                    shell_quote(stamps));
+    r = run_command(cli + " stamp " + shell_quote(corpus("encrypted-userpw-1234.pdf")) + " " +
+                    shell_quote(out) + " " + shell_quote(stamps));
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.output.rfind("Failed to load PDF: ", 0), 0u) << r.output;
 }

@@ -30,7 +30,8 @@ std::optional<QPDFObjectHandle> descend(QPDFObjectHandle root, std::uint64_t ind
     QPDFObjectHandle node = root;
     std::set<QPDFObjGen> seen;
     for (int depth = 0; depth < kMaxDepth; ++depth) {
-        if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) return std::nullopt;
+        if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second))
+            return std::nullopt;
         auto kids = node.getKey("/Kids");
         auto count = count_of(node);
         if (!kids.isArray() || !count) return std::nullopt;
@@ -50,8 +51,10 @@ std::optional<QPDFObjectHandle> descend(QPDFObjectHandle root, std::uint64_t ind
             }
             auto kid_count = count_of(kid);
             if (!kid.isDictionary() || !kid_count) return std::nullopt;
-            if (index < static_cast<std::uint64_t>(*kid_count)) next = kid;
-            else index -= *kid_count;
+            if (index < static_cast<std::uint64_t>(*kid_count))
+                next = kid;
+            else
+                index -= *kid_count;
         }
         if (!next) return std::nullopt;
         node = *next;
@@ -70,6 +73,26 @@ std::optional<QPDFObjectHandle> find_page(QPDF& pdf, std::uint64_t index) {
     const auto& pages = pdf.getAllPages();
     if (index >= pages.size()) return std::nullopt;
     return pages[index];
+}
+
+void adopt_single_page_root(QPDF& pdf) {
+    auto root = pdf.getRoot();
+    auto page = root.getKey("/Pages");
+    if (!page.isDictionary() || !page.getKey("/Type").isNameAndEquals("/Page")) return;
+    if (!page.isIndirect()) page = pdf.makeIndirectObject(page);
+    auto tree = QPDFObjectHandle::newDictionary();
+    tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{page}));
+    tree.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
+    tree = pdf.makeIndirectObject(tree);
+    // What the page inherited from its former parents stays its own.
+    for (const char* key : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"}) {
+        if (page.hasKey(key)) continue;
+        auto value = inherited_attribute(page, key);
+        if (!value.isNull()) page.replaceKey(key, value);
+    }
+    page.replaceKey("/Parent", tree);
+    root.replaceKey("/Pages", tree);
 }
 
 QPDFObjectHandle inherited_attribute(QPDFObjectHandle page, const std::string& key) {
