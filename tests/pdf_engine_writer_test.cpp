@@ -70,26 +70,34 @@ std::string write_raw_pdf(const TempDir& dir, const std::string& name,
     return path;
 }
 
-// Catalogues whose /Pages is the page itself: viewers show that one page, so the stamp must
-// land on it and the written file must have a sound page tree, wherever the page's /Parent
-// pointed.
-TEST(PdfEngineWriter, CatalogueWhosePagesIsAPage) {
+// Catalogues whose page tree root has a /Parent: viewers take the root as it stands (a page
+// root is the document's one page), so the stamp must land on that page and the written file
+// must have a sound page tree, wherever the /Parent pointed.
+TEST(PdfEngineWriter, PageTreeRootWithAParent) {
     TempDir dir;
     const std::string page = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>";
     const std::string content = "<< /Length 0 >>\nstream\n\nendstream";
+    const std::string other_page = "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 300 300] >>";
     struct Case {
         const char* name;
-        std::string parent;  // object 3
+        std::string root, parent;  // objects 2 and 3
     } cases[] = {
-        {"parent-is-a-stream", "<< /Length 3 >>\nstream\nabc\nendstream"},
-        {"parent-is-a-tree", "<< /Type /Pages /Kids [2 0 R 5 0 R] /Count 2 /Resources << >> /Rotate 90 >>"},
-        {"parent-is-missing", "null"},
+        {"page-whose-parent-is-a-stream", page, "<< /Length 3 >>\nstream\nabc\nendstream"},
+        {"page-whose-parent-is-a-tree", page,
+         "<< /Type /Pages /Kids [2 0 R 5 0 R] /Count 2 /Resources << >> /Rotate 90 >>"},
+        {"page-whose-parent-is-null", page, "null"},
+        {"tree-whose-parent-is-a-number", "<< /Type /Pages /Kids [5 0 R] /Count 1 /Parent 2 >>", "null"},
+        {"tree-whose-parent-is-a-page", "<< /Type /Pages /Kids [5 0 R] /Count 1 /Parent 3 0 R >>", page},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string source = write_raw_pdf(dir, std::string(c.name) + ".pdf",
-                                           {"<< /Type /Catalog /Pages 2 0 R >>", page, c.parent, content,
-                                            "<< /Type /Page /Parent 3 0 R /MediaBox [0 0 300 300] >>"});
+        const std::string last =
+            std::string(c.name).rfind("tree", 0) == 0
+                ? "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Contents 4 0 R >>"
+                : other_page;
+        std::string source =
+            write_raw_pdf(dir, std::string(c.name) + ".pdf",
+                          {"<< /Type /Catalog /Pages 2 0 R >>", c.root, c.parent, content, last});
         for (auto write : {&save_stamped_pdf, &flatten_stamped_pdf}) {
             std::string out = dir.file(std::string(c.name) + "-out.pdf");
             SaveStamp stamp = two_tone_stamp(0, 100, 100, 100, 50);

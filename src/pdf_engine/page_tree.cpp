@@ -75,23 +75,28 @@ std::optional<QPDFObjectHandle> find_page(QPDF& pdf, std::uint64_t index) {
     return pages[index];
 }
 
-void adopt_single_page_root(QPDF& pdf) {
+void settle_page_tree_root(QPDF& pdf) {
     auto root = pdf.getRoot();
-    auto page = root.getKey("/Pages");
-    if (!page.isDictionary() || !page.getKey("/Type").isNameAndEquals("/Page")) return;
-    if (!page.isIndirect()) page = pdf.makeIndirectObject(page);
+    auto node = root.getKey("/Pages");
+    if (!node.isDictionary()) return;
+    const bool is_page = node.getKey("/Type").isNameAndEquals("/Page");
+    if (!is_page && !node.hasKey("/Parent")) return;
+    for (const char* key : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"}) {
+        if (node.hasKey(key)) continue;
+        auto value = inherited_attribute(node, key);
+        if (!value.isNull()) node.replaceKey(key, value);
+    }
+    if (!is_page) {
+        node.removeKey("/Parent");
+        return;
+    }
+    if (!node.isIndirect()) node = pdf.makeIndirectObject(node);
     auto tree = QPDFObjectHandle::newDictionary();
     tree.replaceKey("/Type", QPDFObjectHandle::newName("/Pages"));
-    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{page}));
+    tree.replaceKey("/Kids", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{node}));
     tree.replaceKey("/Count", QPDFObjectHandle::newInteger(1));
     tree = pdf.makeIndirectObject(tree);
-    // What the page inherited from its former parents stays its own.
-    for (const char* key : {"/Resources", "/MediaBox", "/CropBox", "/Rotate"}) {
-        if (page.hasKey(key)) continue;
-        auto value = inherited_attribute(page, key);
-        if (!value.isNull()) page.replaceKey(key, value);
-    }
-    page.replaceKey("/Parent", tree);
+    node.replaceKey("/Parent", tree);
     root.replaceKey("/Pages", tree);
 }
 

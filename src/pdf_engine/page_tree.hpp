@@ -12,11 +12,12 @@ namespace tavrel::engine {
 // tree's counts do not add up. Nothing when the document has no such page.
 std::optional<QPDFObjectHandle> find_page(QPDF& pdf, std::uint64_t index);
 
-// A catalogue whose /Pages is itself a page (found in the wild) gets a page tree holding just
-// that page, which is what viewers show. Call before anything asks qpdf for the page list:
-// qpdf's own repair follows the page's /Parent, which may lead anywhere (a stream in a
-// damaged file), and would write a catalogue no viewer can read.
-void adopt_single_page_root(QPDF& pdf);
+// Viewers take the catalogue's /Pages as the page tree root even when it has a /Parent (a
+// root that is a page is the document's one page); qpdf instead follows the /Parent, which in
+// a damaged file may lead to a stream or a number, and then writes a catalogue no viewer can
+// read. This gives such a root what it inherits and drops its /Parent, putting a page under
+// a page tree of its own. Call before anything asks qpdf for the page list.
+void settle_page_tree_root(QPDF& pdf);
 
 // An attribute a page may inherit from the page tree (/Rotate, /Resources, /MediaBox,
 // /CropBox): the page's own value or the nearest ancestor's. Null when none has it.

@@ -113,7 +113,7 @@ Result<std::unique_ptr<LoadedPdf>> load_pdf_bytes(std::string bytes, const std::
         // Touch the catalogue and page tree now so that a file qpdf can open but not use
         // fails here, as a load error, rather than later as something else.
         if (!doc->pdf.getRoot().getKey("/Pages").isDictionary()) return make_error(name + ": no page tree");
-        adopt_single_page_root(doc->pdf);
+        settle_page_tree_root(doc->pdf);
     } catch (const std::exception& e) {
         return make_error(e.what());
     }
