@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "app/tutorial_server.hpp"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <vector>
 
 #include "app/command_table.hpp"
-#include "app/tutorial_server.hpp"
 #include "model/strict_json.hpp"
 #include "platform/queued_file_dialogs.hpp"
 #include "tutorial_test_client.hpp"
@@ -29,8 +29,9 @@ public:
         for (auto& t : threads_) t.join();
     }
 
-    std::function<std::optional<std::string>(const std::string& script)> answer =
-        [](const std::string&) { return std::optional<std::string>("null"); };
+    std::function<std::optional<std::string>(const std::string& script)> answer = [](const std::string&) {
+        return std::optional<std::string>("null");
+    };
 
     void run_script(std::string script) override {
         std::lock_guard lock(mutex_);
@@ -83,7 +84,9 @@ struct RunningServer {
     std::thread listener;
 };
 
-bool contains(const std::string& hay, const std::string& needle) { return hay.find(needle) != std::string::npos; }
+bool contains(const std::string& hay, const std::string& needle) {
+    return hay.find(needle) != std::string::npos;
+}
 
 }  // namespace
 
@@ -102,7 +105,8 @@ TEST(TutorialServer, AnswersEachRequestKindOnOneConnection) {
         {R"({"type":"ping"})", R"({"ok":true})"},
         {"{\"type\":\"ping\"}\r", R"({"ok":true})"},
         {R"({"type":"eval","js":"return 1+1"})", "2"},
-        {R"({"type":"query","selector":"[data-testid=\"open-pdf\"]"})", R"({"x":1,"y":2,"width":3,"height":4})"},
+        {R"({"type":"query","selector":"[data-testid=\"open-pdf\"]"})",
+         R"({"x":1,"y":2,"width":3,"height":4})"},
         {R"({"type":"invoke","command":"get_stamps"})", "[]"},
         {R"({"type":"eval","js":""})", R"({"error":"empty js"})"},
         {R"({"type":"eval","js":5})", R"({"error":"empty js"})"},
@@ -127,9 +131,12 @@ TEST(TutorialServer, ParseErrorsAreValidJsonAndTheConnectionGoesOn) {
     // Deep nesting is refused before anything recurses over it: a mebibyte of "[", and
     // arguments that would otherwise be written back out level by level.
     const std::string deep(1u << 20, '[');
-    const std::string deep_args = R"({"type":"invoke","command":"get_stamps","args":)" + std::string(300, '[') +
-                                  std::string(300, ']') + "}";
-    for (const std::string& bad : {std::string("not json"), std::string(R"({"type":"ping")"), deep, deep_args}) {
+    const std::string deep_args = R"({"type":"invoke","command":"get_stamps","args":)" +
+                                  std::string(300, '[') + std::string(300, ']') + "}";
+    // A number beyond double range took the whole application down (an uncaught exception).
+    const std::string huge_number = R"({"type":"eval","js":16904e0909})";
+    for (const std::string& bad :
+         {std::string("not json"), std::string(R"({"type":"ping")"), deep, deep_args, huge_number}) {
         ASSERT_TRUE(client.send(bad + "\n"));
         auto reply = client.read_line();
         ASSERT_TRUE(reply) << bad.substr(0, 40);
@@ -148,8 +155,9 @@ TEST(TutorialServer, SkipsBlankLinesAndAnswersPipelinedLinesInOrder) {
         return contains(script, "return 'a'") ? "\"a\"" : "\"b\"";
     };
     LineClient client(s.port);
-    ASSERT_TRUE(client.send("   \n\t\r\n{\"type\":\"eval\",\"js\":\"return 'a'\"}\n{\"type\":\"ping\"}\n"
-                            "{\"type\":\"eval\",\"js\":\"return 'b'\"}\n"));
+    ASSERT_TRUE(
+        client.send("   \n\t\r\n{\"type\":\"eval\",\"js\":\"return 'a'\"}\n{\"type\":\"ping\"}\n"
+                    "{\"type\":\"eval\",\"js\":\"return 'b'\"}\n"));
     EXPECT_EQ(client.read_line(), "\"a\"");
     EXPECT_EQ(client.read_line(), R"({"ok":true})");
     EXPECT_EQ(client.read_line(), "\"b\"");
@@ -185,8 +193,9 @@ TEST(TutorialServer, ClosesAtOnceOnAnHttpRequestAndKeepsServing) {
     {
         // What a web page's fetch("http://127.0.0.1:9876", {method: "POST", body}) sends.
         LineClient browser(s.port);
-        ASSERT_TRUE(browser.send("POST / HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nContent-Type: text/plain\r\n"
-                                 "Content-Length: 46\r\n\r\n{\"type\":\"eval\",\"js\":\"return document.title\"}\n"));
+        ASSERT_TRUE(
+            browser.send("POST / HTTP/1.1\r\nHost: 127.0.0.1:9876\r\nContent-Type: text/plain\r\n"
+                         "Content-Length: 46\r\n\r\n{\"type\":\"eval\",\"js\":\"return document.title\"}\n"));
         EXPECT_TRUE(browser.closed_without_reply());
     }
     EXPECT_TRUE(s.page.scripts().empty());
@@ -277,7 +286,7 @@ TEST(TutorialServer, ReportsAPortInUseAndStaysOff) {
     auto bound = second.bind();
     const std::string err = testing::internal::GetCapturedStderr();
     ASSERT_FALSE(bound.ok());
-    EXPECT_EQ(err, "[tutorial-server] Failed to bind port " + std::to_string(first.port) + ": " + bound.error() +
-                       "\n");
+    EXPECT_EQ(err, "[tutorial-server] Failed to bind port " + std::to_string(first.port) + ": " +
+                       bound.error() + "\n");
     second.serve();  // returns at once: nothing to serve
 }

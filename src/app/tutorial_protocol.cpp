@@ -34,8 +34,10 @@ Result<json::Value> parse_request(std::string_view line) {
             if (depth > kMaxNesting) throw TooDeep{};
             return true;
         });
-    } catch (const json::Value::parse_error& e) {
-        // "[json.exception.parse_error.101] parse error at line 1, column 2: ..." without its tag.
+    } catch (const json::Value::exception& e) {
+        // A syntax error, or a number out of range ("1e999"), which the reader reports as a
+        // different kind of exception. "[json.exception.parse_error.101] parse error at line
+        // 1, column 2: ..." without its tag.
         std::string what = e.what();
         auto tag_end = what.find("] ");
         return make_error(tag_end == std::string::npos ? what : what.substr(tag_end + 2));
