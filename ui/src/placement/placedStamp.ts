@@ -2,17 +2,8 @@ import type { SaveStamp, StampElement, StampTemplate } from "../model/types";
 import { normalizeTemplate } from "../stamps/normalize";
 
 /** A stamp put on a page, held by the workspace. x, y are in PDF user space (see pageCoordinates). */
-export interface PlacedStamp {
+export interface PlacedStamp extends SaveStamp {
   id: string;
-  template_id: string;
-  template_name: string;
-  page_index: number;
-  x: number;
-  y: number;
-  width: number;
-  height: number;
-  fields: Record<string, string>;
-  color?: string | null;
   elements: StampElement[];
   rotation: number;
 }
