@@ -1,17 +1,7 @@
-// Debian's Chromium through playwright-core (nothing is downloaded).
-import { chromium, type Browser } from "playwright-core";
+// Debian's Chromium through playwright-core (nothing is downloaded), for the TypeScript tests.
+import type { Browser } from "playwright-core";
+import { launchBrowser } from "./browser.mjs";
 
 export function launchChromium(): Promise<Browser> {
-  return chromium.launch({
-    executablePath: "/usr/bin/chromium",
-    headless: true,
-    args: [
-      "--headless",
-      "--no-sandbox",
-      "--disable-gpu",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--no-first-run",
-    ],
-  });
+  return launchBrowser();
 }
