@@ -50,7 +50,12 @@ describe("embedded page", () => {
 
   it("serves every asset the page asked for", async () => {
     const failed: string[] = [];
-    page.on("requestfailed", (r) => failed.push(r.url()));
+    // Requests of the first load still in flight are aborted by the reload; a missing asset
+    // shows as a 404 response instead.
+    page.on(
+      "requestfailed",
+      (r) => r.failure()?.errorText !== "net::ERR_ABORTED" && failed.push(r.url()),
+    );
     page.on("response", (r) => r.status() >= 400 && failed.push(`${r.status()} ${r.url()}`));
     await page.reload({ waitUntil: "networkidle" });
     expect(failed).toEqual([]);
